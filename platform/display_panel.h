@@ -1,0 +1,31 @@
+#pragma once
+// A panel filled with its colour and its caption drawn on one line, centred horizontally,
+// centred vertically on the height of "W", clipped. Setting an equal caption or colour does
+// nothing.
+
+#include <QString>
+#include <QWidget>
+
+#include "countdown_run/colors.h"
+
+namespace horae::platform {
+
+class DisplayPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit DisplayPanel(QWidget* parent = nullptr);
+
+    void SetCaption(const QString& caption);
+    const QString& Caption() const { return caption_; }
+    void SetColor(horae::TColor color);
+    horae::TColor Color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+    horae::TColor color_ = horae::TColor::clAqua;
+};
+
+}  // namespace horae::platform

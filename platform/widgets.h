@@ -1,0 +1,28 @@
+#pragma once
+// Small pieces the forms are built from: design fonts, named colours, digit lists.
+
+#include <QColor>
+#include <QFont>
+#include <QListWidget>
+#include <QString>
+
+#include "countdown_run/colors.h"
+
+namespace horae::platform {
+
+// A font of the given family and character height in pixels at 96 dpi.
+QFont DesignFont(const QString& family, int characterHeight, bool bold);
+
+// A named colour; the system colours from the application's palette and desktop colour.
+QColor ToQColor(horae::TColor color);
+
+// A single-selection list of the numbers 0..last, selected by typing digits.
+class DigitList : public QListWidget {
+    Q_OBJECT
+public:
+    DigitList(int last, int itemHeight, QWidget* parent = nullptr);
+    int SelectedIndex() const;  // -1 when nothing is selected
+    void SelectIndex(int index);
+};
+
+}  // namespace horae::platform

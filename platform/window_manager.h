@@ -1,0 +1,34 @@
+#pragma once
+// What the forms ask of the window manager that Qt does not give: stay on top, no taskbar
+// button, centring by outer size, the work area and its changes.
+
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+
+namespace horae::platform {
+
+// _NET_WM_STATE_ABOVE on or off, on a shown or a hidden window, without re-creating it.
+void SetStayOnTop(QWidget* window, bool on);
+
+// _NET_WM_STATE_SKIP_TASKBAR on or off. Kept across hide/show, which otherwise lose it.
+void SetSkipTaskbar(QWidget* window, bool on);
+
+// Moves the window so that its outer (frame) rectangle is centred on the whole primary screen:
+// max(0, (screen - outer) / 2) on each axis. A window not yet shown is centred as it maps.
+void CenterOnPrimaryScreen(QWidget* window);
+
+// The primary screen's work area (the screen less docks and taskbars).
+QRect WorkArea();
+
+// Tells when the primary screen's work area changes.
+class WorkAreaWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit WorkAreaWatcher(QObject* parent = nullptr);
+signals:
+    void Changed(const QRect& workArea);
+};
+
+}  // namespace horae::platform

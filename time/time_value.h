@@ -1,0 +1,27 @@
+#pragma once
+// Time values: days since 30 December 1899 (day 0) as a double, the fraction being the time of day.
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace horae {
+
+using TimeValue = double;
+
+inline constexpr TimeValue kMillisecondsPerDay = 86'400'000.0;
+
+// Raised when a time cannot be built from its parts.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// (h*3600000 + m*60000 + s*1000 + ms) / 86400000; accepts h<=23, m<=59, s<=59, ms<=999 only,
+// otherwise throws EConvertError("Invalid argument to time encode").
+TimeValue MakeTime(std::uint16_t hours, std::uint16_t minutes, std::uint16_t seconds,
+                   std::uint16_t milliseconds);
+
+// The local wall-clock date and time to the millisecond; jumps with the wall clock.
+TimeValue CurrentTime();
+
+}  // namespace horae
