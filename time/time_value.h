@@ -12,7 +12,7 @@ inline constexpr TimeValue kMillisecondsPerDay = 86'400'000.0;
 
 // Raised when a time cannot be built from its parts.
 class EConvertError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -23,5 +23,10 @@ TimeValue MakeTime(std::uint16_t hours, std::uint16_t minutes, std::uint16_t sec
 
 // The local wall-clock date and time to the millisecond; jumps with the wall clock.
 TimeValue CurrentTime();
+
+// The value of a Gregorian calendar date and time of day: the day number plus MakeTime of the
+// time; before day 0 the time counts away from zero, as TimeText reads it back.
+TimeValue DateTimeToValue(int year, unsigned month, unsigned day, std::uint16_t hours,
+                          std::uint16_t minutes, std::uint16_t seconds, std::uint16_t milliseconds);
 
 }  // namespace horae
