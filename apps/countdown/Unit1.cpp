@@ -1,0 +1,185 @@
+#include "apps/countdown/Unit1.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <algorithm>
+
+#include "countdown_run/rules.h"
+#include "platform/application.h"
+#include "platform/display_panel.h"
+#include "platform/widgets.h"
+#include "platform/window_manager.h"
+
+using horae::TColor;
+using horae::platform::Application;
+using horae::platform::ConnectHandler;
+using horae::platform::DesignFont;
+using horae::platform::DigitList;
+using horae::platform::DisplayPanel;
+using horae::platform::ToQColor;
+
+namespace {
+
+constexpr int kItemHeight = 13;
+const QString kSansFamily = QStringLiteral("MS Sans Serif");
+
+template <class W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    widget->setFont(DesignFont(kSansFamily, 11, true));
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* form, const char* name, const QString& caption, int left, int top,
+                  int width, int height) {
+    auto* label = Place(new QLabel(caption, form), name, left, top, width, height);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      beeper_(beeper),
+      run_(clock, beeper, *this, horae::FullWindowRules) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Timer - Morvane (E-mail: " HORAE_CONTACT_ADDRESS ")"));
+    // The taskbar entry is labelled with the application title, not the window caption.
+    setWindowIconText(Application::Title());
+    setFont(DesignFont(kSansFamily, 11, false));
+    QPalette formPalette = palette();
+    formPalette.setColor(QPalette::Window, ToQColor(TColor::clAqua));
+    setPalette(formPalette);
+    setAutoFillBackground(true);
+    resize(kDesignClientWidth, kDesignClientHeight);
+
+    Panel1 = new DisplayPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, kPanelDesignWidth, kPanelDesignHeight);
+    Panel1->setFont(DesignFont(QStringLiteral("Times New Roman"), 140, true));
+    Panel1->SetFontColor(TColor::clWindowText);
+    Panel1->SetColor(TColor::clAqua);
+
+    // Created in tab order, so the focus chain is Start, Button1, the lists, CheckBox1.
+    Start = Place(new QPushButton(QStringLiteral("Start"), this), "Start", 328, 248, 177, 25);
+    Button1 =
+        Place(new QPushButton(QStringLiteral("Terminate"), this), "Button1", 328, 216, 177, 25);
+    ListBox1 = Place(new DigitList(24, kItemHeight, this), "ListBox1", 32, 216, 43, 57);
+    ListBox2 = Place(new DigitList(59, kItemHeight, this), "ListBox2", 120, 216, 43, 57);
+    ListBox3 = Place(new DigitList(59, kItemHeight, this), "ListBox3", 208, 216, 43, 57);
+    CheckBox1 =
+        Place(new QCheckBox(QStringLiteral("Sound remind?"), this), "CheckBox1", 328, 192, 145, 17);
+    setTabOrder(Start, Button1);
+    setTabOrder(Button1, ListBox1);
+    setTabOrder(ListBox1, ListBox2);
+    setTabOrder(ListBox2, ListBox3);
+    setTabOrder(ListBox3, CheckBox1);
+
+    Label4 =
+        MakeLabel(this, "Label4", QStringLiteral("Specified time duration:    "), 32, 192, 151, 13);
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("hrs  "), 79, 240, 26, 13);
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("mins  "), 171, 240, 34, 13);
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("s  "), 260, 240, 15, 13);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    Timer1->setTimerType(Qt::PreciseTimer);
+
+    ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
+    ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    Application::Guard(this, [this] { FormCreate(); });
+    Timer1->start();
+    horae::platform::CenterOnPrimaryScreen(this);
+}
+
+void TForm1::FormCreate() {
+    run_.ShowZeroTime();
+    SelectFirstItems();
+    Button1->setEnabled(false);
+    run_.Running = 0;
+}
+
+void TForm1::StartClick() {
+    ShowColor(TColor::clAqua);
+    run_.SetDuration(ListBox1->SelectedIndex(), ListBox2->SelectedIndex(),
+                     ListBox3->SelectedIndex());
+    SetListsEnabled(false);
+    Button1->setEnabled(true);
+    Start->setEnabled(false);
+    run_.Begin();
+    horae::platform::SetStayOnTop(this, false);
+    horae::platform::SetSkipTaskbar(this, true);
+}
+
+void TForm1::Button1Click() {
+    SetListsEnabled(true);
+    SelectFirstItems();
+    Button1->setEnabled(false);
+    Start->setEnabled(true);
+    run_.Reset();
+}
+
+void TForm1::Timer1Timer() { run_.Tick(); }
+
+void TForm1::ShowText(const std::string& text) { Panel1->SetCaption(QString::fromStdString(text)); }
+
+void TForm1::ShowColor(TColor color) { Panel1->SetColor(color); }
+
+bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
+
+void TForm1::Stopped() {
+    // Back in the normal state (a minimised window returns), centred, above everything.
+    showNormal();
+    horae::platform::CenterOnPrimaryScreen(this);
+    ShowColor(TColor::clRed);
+    ShowText("STOP");
+    horae::platform::SetStayOnTop(this, true);
+    raise();
+    SetListsEnabled(true);
+    SelectFirstItems();
+    Start->setEnabled(true);
+    Button1->setEnabled(false);
+    if (CheckBox1->isChecked()) {
+        // The beep holds the thread; paint the stop screen first so it shows with the sound.
+        Panel1->repaint();
+        beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
+    }
+    horae::platform::SetSkipTaskbar(this, true);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Panel1->resize(std::max(0, width() - (kDesignClientWidth - kPanelDesignWidth)),
+                   std::max(0, height() - (kDesignClientHeight - kPanelDesignHeight)));
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        // Without its taskbar button a minimised window could not be brought back.
+        Application::Guard(this, [this] { horae::platform::SetSkipTaskbar(this, false); });
+    }
+}
+
+void TForm1::SetListsEnabled(bool enabled) {
+    ListBox1->setEnabled(enabled);
+    ListBox2->setEnabled(enabled);
+    ListBox3->setEnabled(enabled);
+}
+
+void TForm1::SelectFirstItems() {
+    ListBox1->SelectIndex(0);
+    ListBox2->SelectIndex(0);
+    ListBox3->SelectIndex(0);
+}

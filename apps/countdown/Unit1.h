@@ -1,0 +1,71 @@
+#pragma once
+// The full-window timer's main form: a large countdown display above the controls that choose a
+// duration, switch the reminder sound and start or terminate a run.
+
+#include <QWidget>
+#include <string>
+
+#include "countdown_run/countdown_run.h"
+#include "countdown_run/countdown_view.h"
+#include "time/clock.h"
+
+class QCheckBox;
+class QEvent;
+class QLabel;
+class QPushButton;
+class QResizeEvent;
+class QTimer;
+
+namespace horae::platform {
+class DigitList;
+class DisplayPanel;
+}  // namespace horae::platform
+
+class TForm1 : public QWidget, public horae::CountdownView {
+    Q_OBJECT
+  public:
+    // The client area at design; the panel keeps its distance to the right and bottom edges.
+    static constexpr int kDesignClientWidth = 536;
+    static constexpr int kDesignClientHeight = 293;
+    static constexpr int kPanelDesignWidth = 535;
+    static constexpr int kPanelDesignHeight = 182;
+
+    // The run measures against `clock` and sounds through `beeper`.
+    TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent = nullptr);
+
+    void FormCreate();
+    void StartClick();
+    void Button1Click();
+    void Timer1Timer();
+
+    void ShowText(const std::string& text) override;
+    void ShowColor(horae::TColor color) override;
+    bool SoundOn() override;
+    void Stopped() override;
+
+    horae::CountdownRun& Run() { return run_; }
+
+    horae::platform::DisplayPanel* Panel1;
+    QLabel* Label4;
+    horae::platform::DigitList* ListBox1;
+    QLabel* Label1;
+    horae::platform::DigitList* ListBox2;
+    QLabel* Label2;
+    horae::platform::DigitList* ListBox3;
+    QLabel* Label3;
+    QCheckBox* CheckBox1;
+    QPushButton* Button1;
+    QPushButton* Start;
+    QTimer* Timer1;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void SetListsEnabled(bool enabled);
+    void SelectFirstItems();
+
+    horae::Beeper& beeper_;
+    horae::CountdownRun run_;
+};

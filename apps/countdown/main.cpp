@@ -1,0 +1,13 @@
+// The full-window timer.
+#include "apps/countdown/Unit1.h"
+#include "platform/application.h"
+#include "platform/beep.h"
+
+int main(int argc, char** argv) {
+    horae::platform::Application app(argc, argv);
+    horae::RunClock clock;
+    horae::platform::PulseBeeper beeper;
+    TForm1 Form1(clock, beeper);
+    Form1.show();
+    return app.exec();
+}

@@ -1,0 +1,400 @@
+// The full-window timer's form, driven offscreen with a fake clock and a recording beeper.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "apps/countdown/Unit1.h"
+#include "platform/application.h"
+#include "platform/display_panel.h"
+#include "platform/widgets.h"
+#include "tests/support/fakes.h"
+#include "time/regional_settings.h"
+
+namespace {
+
+using horae::TColor;
+using horae::testing::FakeBeeper;
+using horae::testing::FakeClock;
+
+constexpr double kTickMs = 200;
+const FakeBeeper::Call kReminder{840, 100};
+const FakeBeeper::Call kStopBeep{840, 500};
+
+class CountdownForm : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { horae::SetRegionalSettings(horae::RegionalSettings{}); }
+
+    void SetUp() override {
+        timerActiveAtCreation_ = form.Timer1->isActive();
+        // The tests tick by hand against the fake clock.
+        form.Timer1->stop();
+    }
+
+    void StartWith(int hours, int minutes, int seconds) {
+        form.ListBox1->SelectIndex(hours);
+        form.ListBox2->SelectIndex(minutes);
+        form.ListBox3->SelectIndex(seconds);
+        form.StartClick();
+        lastTickMs_ = clock.PassedMs();
+    }
+
+    // One timer tick 200 ms after the previous one (or at once, if a beep held the thread longer).
+    void Tick() {
+        const double due = lastTickMs_ + kTickMs;
+        if (clock.PassedMs() < due) clock.AdvanceMs(due - clock.PassedMs());
+        lastTickMs_ = clock.PassedMs();
+        form.Timer1Timer();
+    }
+
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i) Tick();
+    }
+
+    // Ticks until the run ends; returns how many it took.
+    int TickToStop() {
+        int ticks = 0;
+        while (form.Run().Running == 1 && ticks < 100000) {
+            Tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    double RemainingSeconds() { return form.Run().Remaining() * 86400.0; }
+
+    int CountReminders() const {
+        int count = 0;
+        for (const auto& call : beeper.calls) count += call == kReminder ? 1 : 0;
+        return count;
+    }
+
+    std::string Caption() const { return form.Panel1->Caption().toStdString(); }
+
+    void ExpectIdleControls() const {
+        EXPECT_TRUE(form.Start->isEnabled());
+        EXPECT_FALSE(form.Button1->isEnabled());
+        for (auto* list : {form.ListBox1, form.ListBox2, form.ListBox3}) {
+            EXPECT_TRUE(list->isEnabled()) << list->objectName().toStdString();
+            EXPECT_EQ(list->SelectedIndex(), 0) << list->objectName().toStdString();
+        }
+    }
+
+    void ExpectRunningControls() const {
+        EXPECT_FALSE(form.Start->isEnabled());
+        EXPECT_TRUE(form.Button1->isEnabled());
+        for (auto* list : {form.ListBox1, form.ListBox2, form.ListBox3})
+            EXPECT_FALSE(list->isEnabled()) << list->objectName().toStdString();
+    }
+
+    FakeClock clock;
+    FakeBeeper beeper{&clock};
+    TForm1 form{clock, beeper};
+    bool timerActiveAtCreation_ = false;
+    double lastTickMs_ = 0;
+};
+
+TEST_F(CountdownForm, ComponentsAsDesigned) {
+    struct Component {
+        const char* name;
+        const char* className;
+        QRect geometry;
+        const char* caption;
+    };
+    const Component components[] = {
+        {"Panel1", "horae::platform::DisplayPanel", {0, 0, 535, 182}, nullptr},
+        {"Label4", "QLabel", {32, 192, 151, 13}, "Specified time duration:    "},
+        {"ListBox1", "horae::platform::DigitList", {32, 216, 43, 57}, nullptr},
+        {"Label1", "QLabel", {79, 240, 26, 13}, "hrs  "},
+        {"ListBox2", "horae::platform::DigitList", {120, 216, 43, 57}, nullptr},
+        {"Label2", "QLabel", {171, 240, 34, 13}, "mins  "},
+        {"ListBox3", "horae::platform::DigitList", {208, 216, 43, 57}, nullptr},
+        {"Label3", "QLabel", {260, 240, 15, 13}, "s  "},
+        {"CheckBox1", "QCheckBox", {328, 192, 145, 17}, "Sound remind?"},
+        {"Button1", "QPushButton", {328, 216, 177, 25}, "Terminate"},
+        {"Start", "QPushButton", {328, 248, 177, 25}, "Start"},
+    };
+    for (const auto& c : components) {
+        SCOPED_TRACE(c.name);
+        auto* widget = form.findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_STREQ(widget->metaObject()->className(), c.className);
+        EXPECT_EQ(widget->geometry(), c.geometry);
+        if (widget != form.Panel1) {
+            EXPECT_TRUE(widget->font().bold());
+            EXPECT_EQ(widget->font().pixelSize(), 11);
+        }
+        if (!c.caption) continue;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.caption));
+        } else {
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+        }
+        // The substituted font must keep every caption inside its design box.
+        EXPECT_LE(widget->sizeHint().width(), c.geometry.width());
+        EXPECT_LE(widget->fontMetrics().height(), c.geometry.height());
+    }
+
+    EXPECT_EQ(form.Panel1->font().pixelSize(), 140);
+    EXPECT_TRUE(form.Panel1->font().bold());
+    EXPECT_EQ(form.Panel1->font().family(),
+              horae::platform::DesignFont("Times New Roman", 140, true).family());
+    EXPECT_EQ(form.Panel1->focusPolicy(), Qt::NoFocus);
+
+    const std::pair<horae::platform::DigitList*, int> lists[] = {
+        {form.ListBox1, 25}, {form.ListBox2, 60}, {form.ListBox3, 60}};
+    for (const auto& [list, count] : lists) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_EQ(list->count(), count);
+        for (int i = 0; i < count; ++i) EXPECT_EQ(list->item(i)->text(), QString::number(i));
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 13);
+    }
+    EXPECT_FALSE(form.CheckBox1->isChecked());
+
+    EXPECT_EQ(form.Timer1->interval(), 200);
+    EXPECT_TRUE(timerActiveAtCreation_);
+}
+
+TEST_F(CountdownForm, FormSettings) {
+    EXPECT_EQ(form.objectName(), "Form1");
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral("Timer - Morvane (E-mail: " HORAE_CONTACT_ADDRESS ")"));
+    EXPECT_EQ(form.windowIconText(), horae::platform::Application::Title());
+    EXPECT_EQ(form.size(), QSize(536, 293));
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0, 255, 255));
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_FALSE(form.font().bold());
+}
+
+TEST_F(CountdownForm, TabCyclesThroughEnabledControlsFromStart) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Terminate is disabled after start-up, so the keyboard skips it.
+    const std::vector<QWidget*> expected = {form.ListBox1, form.ListBox2, form.ListBox3,
+                                            form.CheckBox1, form.Start};
+    ASSERT_EQ(QApplication::focusWidget(), form.Start);
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+
+    form.ListBox3->SelectIndex(5);
+    form.Start->click();
+    ASSERT_EQ(form.Run().Running, 1);
+    // Only Terminate is left to take the focus while running.
+    EXPECT_EQ(QApplication::focusWidget(), form.Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.CheckBox1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.Button1);
+}
+
+TEST_F(CountdownForm, AfterStartUpShowsZeroTimeOnAqua) {
+    EXPECT_EQ(Caption(), "0:00:00");
+    EXPECT_EQ(form.Panel1->Color(), TColor::clAqua);
+    EXPECT_EQ(form.Run().Running, 0);
+    ExpectIdleControls();
+    Ticks(5);
+    EXPECT_EQ(Caption(), "0:00:00");
+}
+
+TEST_F(CountdownForm, RunningCountsDownAndLocksTheLists) {
+    StartWith(0, 0, 17);
+    EXPECT_EQ(Caption(), "0:00:00");
+    EXPECT_EQ(form.Run().Running, 1);
+    ExpectRunningControls();
+    EXPECT_EQ(form.ListBox3->SelectedIndex(), 17);
+
+    Tick();
+    EXPECT_EQ(Caption(), "0:00:16");
+    EXPECT_EQ(form.Panel1->Color(), TColor::clAqua);
+    Ticks(5);  // 15.8 s left: the last stretch flashes, yellow on odd ticks, red on even ones
+    EXPECT_EQ(Caption(), "0:00:15");
+    EXPECT_EQ(form.Run().TickCount, 7);
+    EXPECT_EQ(form.Panel1->Color(), TColor::clYellow);
+    Tick();
+    EXPECT_EQ(form.Panel1->Color(), TColor::clRed);
+    ExpectRunningControls();
+}
+
+TEST_F(CountdownForm, StoppedShowsStopOnRedAndOffersTheNextRun) {
+    form.CheckBox1->setChecked(true);
+    StartWith(0, 0, 17);
+    TickToStop();
+    // The first tick at or past the duration stops the run.
+    EXPECT_GE(form.Run().Elapsed, form.Run().Duration);
+    EXPECT_LT((form.Run().Elapsed - form.Run().Duration) * horae::kMillisecondsPerDay, kTickMs);
+    EXPECT_EQ(Caption(), "STOP");
+    EXPECT_EQ(form.Panel1->Color(), TColor::clRed);
+    EXPECT_EQ(form.Run().Running, 0);
+    ExpectIdleControls();
+    ASSERT_FALSE(beeper.calls.empty());
+    EXPECT_EQ(beeper.calls.back(), kStopBeep);
+    Ticks(3);
+    EXPECT_EQ(Caption(), "STOP");
+}
+
+TEST_F(CountdownForm, ZeroDurationStopsAtTheFirstTick) {
+    form.CheckBox1->setChecked(true);
+    StartWith(0, 0, 0);
+    Tick();
+    EXPECT_EQ(Caption(), "STOP");
+    EXPECT_EQ(form.Panel1->Color(), TColor::clRed);
+    EXPECT_EQ(form.Run().Running, 0);
+    EXPECT_EQ(beeper.calls, std::vector<FakeBeeper::Call>{kStopBeep});
+    ExpectIdleControls();
+}
+
+TEST_F(CountdownForm, TerminateDuringAFlashKeepsItsColourUntilTheNextStart) {
+    for (TColor flash : {TColor::clRed, TColor::clYellow}) {
+        SCOPED_TRACE(flash == TColor::clRed ? "red" : "yellow");
+        StartWith(0, 0, 17);
+        while (form.Panel1->Color() != flash && RemainingSeconds() > 1) Tick();
+        ASSERT_EQ(form.Panel1->Color(), flash);
+
+        form.Button1Click();
+        EXPECT_EQ(Caption(), "0:00:00");
+        EXPECT_EQ(form.Panel1->Color(), flash);
+        EXPECT_EQ(form.Run().Running, 0);
+        ExpectIdleControls();
+        Ticks(10);
+        EXPECT_EQ(form.Panel1->Color(), flash);
+        EXPECT_EQ(Caption(), "0:00:00");
+
+        StartWith(0, 0, 17);
+        EXPECT_EQ(form.Panel1->Color(), TColor::clAqua);
+        form.Button1Click();
+    }
+}
+
+TEST_F(CountdownForm, SoundBoxIsReadWhenEachBeepIsDue) {
+    form.CheckBox1->setChecked(true);
+    StartWith(0, 1, 2);
+    while (RemainingSeconds() > 59.5) Tick();
+    const int atOneMinute = CountReminders();
+    EXPECT_GE(atOneMinute, 4);
+    EXPECT_LE(atOneMinute, 6);
+
+    form.CheckBox1->setChecked(false);
+    TickToStop();
+    EXPECT_EQ(CountReminders(), atOneMinute);
+    EXPECT_EQ(beeper.calls.size(), static_cast<std::size_t>(atOneMinute));  // no stop beep
+
+    // Checked again during a run: the following reminders and the stop beep sound.
+    beeper.calls.clear();
+    StartWith(0, 0, 17);
+    Ticks(2);
+    EXPECT_TRUE(beeper.calls.empty());
+    form.CheckBox1->setChecked(true);
+    TickToStop();
+    EXPECT_GE(CountReminders(), 4);
+    EXPECT_LE(CountReminders(), 6);
+    EXPECT_EQ(beeper.calls.back(), kStopBeep);
+}
+
+TEST_F(CountdownForm, FailedStartShowsTheErrorAndLeavesTheStoppedFormAsItWas) {
+    StartWith(0, 0, 0);
+    Tick();
+    ASSERT_EQ(Caption(), "STOP");
+    form.ListBox1->SelectIndex(24);
+    form.ListBox2->SelectIndex(1);
+
+    int ticksDuringBox = 0;
+    QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++ticksDuringBox; });
+    form.Timer1->start();
+    struct Seen {
+        bool box = false;
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        TColor color = TColor::clGreen;
+        int ticks = 0;
+        int running = -1;
+    } seen;
+    QTimer::singleShot(700, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = {true,
+                box->text(),
+                box->windowTitle(),
+                box->icon(),
+                box->standardButtons(),
+                form.Panel1->Color(),
+                ticksDuringBox,
+                form.Run().Running};
+        box->button(QMessageBox::Ok)->click();
+    });
+    form.Start->click();
+    form.Timer1->stop();
+
+    ASSERT_TRUE(seen.box);
+    EXPECT_EQ(seen.text, "Invalid argument to time encode.");
+    EXPECT_EQ(seen.title, horae::platform::Application::Title());
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_EQ(seen.color, TColor::clAqua);
+    EXPECT_GE(seen.ticks, 2);
+    EXPECT_EQ(seen.running, 0);
+
+    EXPECT_EQ(Caption(), "STOP");
+    EXPECT_EQ(form.Panel1->Color(), TColor::clAqua);
+    EXPECT_EQ(form.Run().Running, 0);
+    EXPECT_TRUE(form.Start->isEnabled());
+    EXPECT_FALSE(form.Button1->isEnabled());
+    EXPECT_TRUE(form.ListBox1->isEnabled());
+    EXPECT_EQ(form.ListBox1->SelectedIndex(), 24);
+    EXPECT_EQ(form.ListBox2->SelectedIndex(), 1);
+}
+
+TEST_F(CountdownForm, PanelFollowsTheWindowSizeAndTheControlsStay) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect startGeometry = form.Start->geometry();
+    const QRect listGeometry = form.ListBox1->geometry();
+    const std::pair<QSize, QSize> cases[] = {{{800, 500}, {799, 389}},
+                                             {{300, 150}, {299, 39}},
+                                             {{200, 100}, {199, 0}},
+                                             {{536, 293}, {535, 182}}};
+    for (const auto& [window, panel] : cases) {
+        form.resize(window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Panel1->size() == panel; }, 2000))
+            << window.width() << "x" << window.height() << ": panel " << form.Panel1->width() << "x"
+            << form.Panel1->height();
+        EXPECT_EQ(form.Panel1->pos(), QPoint(0, 0));
+        EXPECT_EQ(form.Start->geometry(), startGeometry);
+        EXPECT_EQ(form.ListBox1->geometry(), listGeometry);
+    }
+}
+
+TEST_F(CountdownForm, TypedDigitsSelectAnItem) {
+    QTest::keyClicks(form.ListBox3, "17");
+    EXPECT_EQ(form.ListBox3->SelectedIndex(), 17);
+    QTest::qWait(600);
+    QTest::keyClicks(form.ListBox3, "5");
+    EXPECT_EQ(form.ListBox3->SelectedIndex(), 5);
+    QTest::keyClicks(form.ListBox1, "23");
+    EXPECT_EQ(form.ListBox1->SelectedIndex(), 23);
+
+    form.StartClick();
+    EXPECT_EQ(form.Run().Running, 1);
+    EXPECT_EQ(form.Run().Hours, 23);
+    EXPECT_EQ(form.Run().Seconds, 5);
+}
+
+}  // namespace
