@@ -3,6 +3,7 @@
 // centred vertically on the height of "W", clipped. Setting an equal caption or colour does
 // nothing.
 
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,10 @@ public:
     const QString& Caption() const { return caption_; }
     void SetColor(horae::TColor color);
     horae::TColor Color() const { return color_; }
+    // The caption's colour (the palette's window text; clWindowText unless set).
+    void SetFontColor(horae::TColor color);
+    // Where the caption's baseline starts: centred across, the "W" box centred down.
+    QPointF CaptionOrigin() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 // Small pieces the forms are built from: design fonts, named colours, digit lists.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QListWidget>
 #include <QString>
@@ -23,6 +24,13 @@ public:
     DigitList(int last, int itemHeight, QWidget* parent = nullptr);
     int SelectedIndex() const;  // -1 when nothing is selected
     void SelectIndex(int index);
+    // Typing digits selects the first item that begins with the characters typed; typing
+    // starts afresh after a pause of the application's keyboard input interval.
+    void keyboardSearch(const QString& search) override;
+
+private:
+    QString typed_;
+    QElapsedTimer typingTimer_;
 };
 
 }  // namespace horae::platform

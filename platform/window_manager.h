@@ -14,6 +14,8 @@ void SetStayOnTop(QWidget* window, bool on);
 
 // _NET_WM_STATE_SKIP_TASKBAR on or off. Kept across hide/show, which otherwise lose it.
 void SetSkipTaskbar(QWidget* window, bool on);
+// What SetSkipTaskbar last asked for this window (false if never).
+bool SkipsTaskbar(const QWidget* window);
 
 // Moves the window so that its outer (frame) rectangle is centred on the whole primary screen:
 // max(0, (screen - outer) / 2) on each axis. A window not yet shown is centred as it maps.
@@ -29,6 +31,11 @@ public:
     explicit WorkAreaWatcher(QObject* parent = nullptr);
 signals:
     void Changed(const QRect& workArea);
+
+private:
+    void Check();
+    QRect last_;
+    QMetaObject::Connection screenConnection_;
 };
 
 }  // namespace horae::platform
