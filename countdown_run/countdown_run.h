@@ -15,7 +15,7 @@ inline constexpr unsigned kReminderBeepMs = 100;
 inline constexpr unsigned kStopBeepMs = 500;
 
 class CountdownRun {
-public:
+  public:
     // The clock is a RunClock in the programs; the run measures durations, not wall time.
     CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view, const RuleTable& rules);
 
@@ -23,6 +23,8 @@ public:
     // amounts first; throws EConvertError when they make no time, leaving Duration as it was.
     // 24 h 0 min 0 s is a whole day.
     void SetDuration(int hours, int minutes, int seconds);
+    // StartTime := now, Elapsed := now - StartTime, its text shown; Running is left alone.
+    void ShowZeroTime();
     void Begin();
     void Reset();
     void Tick();
@@ -36,7 +38,7 @@ public:
     std::int32_t TickCount = 0;
     std::int32_t Running = 0;
 
-private:
+  private:
     Clock& clock_;
     Beeper& beeper_;
     CountdownView& view_;

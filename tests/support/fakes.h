@@ -1,6 +1,7 @@
 #pragma once
 // Test doubles for the clock, the beeper and the view.
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,21 +11,41 @@
 
 namespace horae::testing {
 
-// A clock that stands still until a test (or the fake beeper) moves it.
+// A clock that stands still until a test (or the fake beeper) moves it. Passing time (AdvanceMs)
+// is kept apart from changes of the reading (Set, JumpMs), so a test can drive a timer by the
+// time that really passed while the clock is set back or forward.
 class FakeClock final : public Clock {
-public:
-    explicit FakeClock(TimeValue start = 0) : now_(start) {}
-    TimeValue Now() override { return now_; }
-    void Set(TimeValue now) { now_ = now; }
-    void AdvanceMs(double ms) { now_ += ms / kMillisecondsPerDay; }
+  public:
+    explicit FakeClock(TimeValue start = 0) : base_(start) {}
+    TimeValue Now() override {
+        ++reads;
+        return base_ + offsetMs_ / kMillisecondsPerDay;
+    }
+    void Set(TimeValue now) {
+        base_ = now;
+        offsetMs_ = 0;
+    }
+    void JumpMs(double ms) { offsetMs_ += ms; }
+    void AdvanceMs(double ms) {
+        offsetMs_ += ms;
+        passedMs_ += ms;
+    }
+    // Milliseconds passed since construction, jumps left out.
+    double PassedMs() const { return passedMs_; }
 
-private:
-    TimeValue now_;
+    int reads = 0;
+
+  private:
+    // The reading is base + offset in whole milliseconds, so readings at whole milliseconds
+    // from a base of 0 equal MakeTime's values exactly.
+    TimeValue base_;
+    double offsetMs_ = 0;
+    double passedMs_ = 0;
 };
 
 // Records every beep and, like the real blocking beep, lets the clock run on for its length.
 class FakeBeeper final : public Beeper {
-public:
+  public:
     struct Call {
         unsigned frequencyHz, milliseconds;
         bool operator==(const Call&) const = default;
@@ -36,39 +57,43 @@ public:
     }
     std::vector<Call> calls;
 
-private:
+  private:
     FakeClock* clock_;
 };
 
 // Records what a run asks of its view, in order.
 class RecordingView : public CountdownView {
-public:
+  public:
     struct Stop {
         bool operator==(const Stop&) const = default;
     };
     using Event = std::variant<std::string, TColor, Stop>;
 
-    void ShowText(const std::string& text) override {
-        events.emplace_back(text_ = text);
-    }
+    void ShowText(const std::string& text) override { events.emplace_back(text_ = text); }
     void ShowColor(TColor color) override {
         color_ = color;
         events.emplace_back(color);
     }
-    bool SoundOn() override { return soundOn; }
+    bool SoundOn() override {
+        ++soundQueries;
+        return soundOn;
+    }
     void Stopped() override {
         ++stops;
         events.emplace_back(Stop{});
+        if (onStopped) onStopped();
     }
 
     const std::string& Text() const { return text_; }
     TColor Color() const { return color_; }
 
     bool soundOn = false;
+    int soundQueries = 0;
     int stops = 0;
+    std::function<void()> onStopped;  // runs inside Stopped, e.g. to look at the run or beep
     std::vector<Event> events;
 
-private:
+  private:
     std::string text_;
     TColor color_ = TColor::clAqua;
 };

@@ -1,0 +1,555 @@
+#include "countdown_run/countdown_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "countdown_run/rules.h"
+#include "tests/support/fakes.h"
+#include "time/regional_settings.h"
+#include "time/time_value.h"
+
+namespace horae {
+namespace {
+
+using testing::FakeBeeper;
+using testing::FakeClock;
+using testing::RecordingView;
+
+constexpr double kPeriodMs = 200;
+
+double Ms(int h, int m, int s) { return h * 3'600'000.0 + m * 60'000.0 + s * 1000.0; }
+
+// One letter per colour, so colour sequences read as strings; '-' for no colour set.
+char Letter(TColor color) {
+    switch (color) {
+        case TColor::clAqua:
+            return 'A';
+        case TColor::clRed:
+            return 'R';
+        case TColor::clYellow:
+            return 'Y';
+        case TColor::clLime:
+            return 'L';
+        case TColor::clGreen:
+            return 'G';
+        case TColor::clWindowText:
+            return 'W';
+        case TColor::clBackground:
+            return 'B';
+    }
+    return '?';
+}
+
+// What one tick did.
+struct TickRecord {
+    double remainingMs;  // by the time that passed since Begin
+    std::optional<std::string> text;
+    std::string colors;  // colours set, in order
+    int beeps;
+    bool stopped;
+
+    char LastColor() const { return colors.empty() ? '-' : colors.back(); }
+};
+
+// A run driven as the programs drive it: a 200 ms timer that started before the run began. A
+// tick falling due while a beep holds the thread is dropped, not made up.
+class CountdownRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SetRegionalSettings({"h:mm:ss", ":", "AM", "PM"}); }
+
+    // SetDuration and Begin; the timer's next tick comes firstTickMs later.
+    void Start(const RuleTable& rules, int h, int m, int s, double firstTickMs) {
+        run_.emplace(clock, beeper, view, rules);
+        run().SetDuration(h, m, s);
+        run().Begin();
+        beginMs_ = clock.PassedMs();
+        durationMs_ = Ms(h, m, s);
+        nextTickMs_ = beginMs_ + firstTickMs;
+    }
+
+    CountdownRun& run() { return *run_; }
+
+    double NextRemainingMs() {
+        double due = nextTickMs_;
+        while (due < clock.PassedMs()) due += kPeriodMs;
+        return durationMs_ - (due - beginMs_);
+    }
+
+    TickRecord Tick() {
+        const double now = clock.PassedMs();
+        while (nextTickMs_ < now) nextTickMs_ += kPeriodMs;
+        clock.AdvanceMs(nextTickMs_ - now);
+        nextTickMs_ += kPeriodMs;
+
+        TickRecord record{durationMs_ - (clock.PassedMs() - beginMs_), {}, {}, 0, false};
+        const std::size_t firstEvent = view.events.size();
+        const std::size_t firstBeep = beeper.calls.size();
+        run().Tick();
+        for (std::size_t i = firstEvent; i < view.events.size(); ++i) {
+            const auto& event = view.events[i];
+            if (auto* text = std::get_if<std::string>(&event)) record.text = *text;
+            if (auto* color = std::get_if<TColor>(&event)) record.colors += Letter(*color);
+            if (std::holds_alternative<RecordingView::Stop>(event)) record.stopped = true;
+        }
+        record.beeps = static_cast<int>(beeper.calls.size() - firstBeep);
+        return record;
+    }
+
+    std::vector<TickRecord> TickUntilStopped() {
+        std::vector<TickRecord> ticks;
+        while (run().Running == 1 && ticks.size() < 500'000) ticks.push_back(Tick());
+        return ticks;
+    }
+
+    FakeClock clock;
+    FakeBeeper beeper{&clock};
+    RecordingView view;
+
+  private:
+    std::optional<CountdownRun> run_;
+    double beginMs_ = 0, durationMs_ = 0, nextTickMs_ = 0;
+};
+
+const std::vector<int> kAllMarks{300, 180, 60, 15};  // every mark of either table, in seconds
+
+// Beeps of a run counted by the reminder mark whose window (mark <= remaining < mark + 1 s),
+// widened by one timer period each side, holds the tick; beeps near no mark count under -1.
+std::map<int, int> BeepsByMark(const std::vector<TickRecord>& ticks,
+                               const std::vector<int>& marksSeconds) {
+    std::map<int, int> counts;
+    for (int mark : marksSeconds) counts[mark] = 0;
+    for (const TickRecord& tick : ticks) {
+        if (tick.beeps == 0) continue;
+        int near = -1;
+        for (int mark : marksSeconds) {
+            if (mark * 1000.0 - kPeriodMs <= tick.remainingMs &&
+                tick.remainingMs < mark * 1000.0 + 1000 + kPeriodMs)
+                near = mark;
+        }
+        counts[near] += tick.beeps;
+    }
+    return counts;
+}
+
+TEST_F(CountdownRunTest, BeginShowsTheZeroTimeNotTheDuration) {
+    Start(FullWindowRules, 0, 5, 0, 50);
+    ASSERT_EQ(view.events.size(), 1u);
+    EXPECT_EQ(view.events[0], RecordingView::Event{std::string("0:00:00")});
+    EXPECT_EQ(run().TickCount, 1);
+    EXPECT_EQ(run().Running, 1);
+}
+
+TEST_F(CountdownRunTest, ShowZeroTimeLeavesRunningAlone) {
+    for (std::int32_t running : {0, 1}) {
+        view.events.clear();
+        CountdownRun run(clock, beeper, view, FullWindowRules);
+        run.Running = running;
+        clock.AdvanceMs(1234);
+        run.ShowZeroTime();
+        EXPECT_EQ(run.StartTime, clock.Now());
+        EXPECT_EQ(run.Elapsed, 0);
+        EXPECT_EQ(view.events, std::vector<RecordingView::Event>{std::string("0:00:00")});
+        EXPECT_EQ(run.Running, running);
+        EXPECT_EQ(run.TickCount, 0);
+    }
+}
+
+TEST_F(CountdownRunTest, FirstSecondOfAFiveMinuteRun) {
+    struct Case {
+        double firstTickMs;
+        std::vector<std::string> texts;
+        std::string colors;
+        std::vector<int> beeps;
+    };
+    const Case cases[] = {
+        // The usual case: the clock has moved, 5:00 is already behind, no 5:00 reminder.
+        {50,
+         {"0:04:59", "0:04:59", "0:04:59", "0:04:59", "0:04:59", "0:04:58"},
+         "YRYRYA",
+         {0, 0, 0, 0, 0, 0}},
+        // The first tick before the clock moved: the full duration and the 5:00 reminder once.
+        {0, {"0:05:00", "0:04:59", "0:04:59", "0:04:59", "0:04:59"}, "YRYRY", {1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstTickMs);
+        view.soundOn = true;
+        Start(FullWindowRules, 0, 5, 0, c.firstTickMs);
+        std::vector<std::string> texts;
+        std::string colors;
+        std::vector<int> beeps;
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            const TickRecord tick = Tick();
+            texts.push_back(tick.text.value_or("(none)"));
+            colors += tick.LastColor();
+            beeps.push_back(tick.beeps);
+            EXPECT_FALSE(tick.stopped);
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(colors, c.colors);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+}
+
+TEST_F(CountdownRunTest, TextFollowsTheRegionalSettingsInForce) {
+    SetRegionalSettings({"hh:mm:ss", ".", "AM", "PM"});
+    Start(FullWindowRules, 0, 5, 0, 50);
+    EXPECT_EQ(Tick().text, "00.04.59");
+    SetRegionalSettings({"h:mm:ss AMPM", ":", "AM", "PM"});
+    EXPECT_EQ(Tick().text, "12:04:59 AM");
+}
+
+TEST_F(CountdownRunTest, AboutFiveBeepsPerReminderWindow) {
+    struct Case {
+        const char* name;
+        const RuleTable* rules;
+        int minutes;
+        std::map<int, int> expected;  // beeps per mark
+    };
+    // A run shorter than a mark never sounds that mark.
+    const Case cases[] = {
+        {"full window, 6 min", &FullWindowRules, 6, {{300, 5}, {180, 5}, {60, 5}, {15, 5}}},
+        {"full window, 5 min", &FullWindowRules, 5, {{300, 0}, {180, 5}, {60, 5}, {15, 5}}},
+        {"strip, 6 min", &StripRules, 6, {{300, 0}, {180, 5}, {60, 5}, {15, 5}}},
+        {"full window, 2 min", &FullWindowRules, 2, {{300, 0}, {180, 0}, {60, 5}, {15, 5}}},
+    };
+    for (const Case& c : cases) {
+        for (double firstTickMs : {1.0, 50.0, 100.0, 199.0}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", first tick " << firstTickMs << " ms");
+            view.soundOn = true;
+            beeper.calls.clear();
+            Start(*c.rules, 0, c.minutes, 0, firstTickMs);
+            const auto ticks = TickUntilStopped();
+            EXPECT_EQ(BeepsByMark(ticks, kAllMarks), c.expected);
+            for (const auto& call : beeper.calls)
+                EXPECT_EQ(call, (FakeBeeper::Call{kBeepFrequencyHz, kReminderBeepMs}));
+        }
+    }
+}
+
+TEST_F(CountdownRunTest, TicksOnTheWindowEdgesGiveFourToSixBeeps) {
+    // Ticks at whole multiples of 200 ms from Begin land on the windows' edges, where the
+    // floating-point difference decides whether an edge tick is inside.
+    view.soundOn = true;
+    Start(FullWindowRules, 0, 6, 0, 0);
+    const auto counts = BeepsByMark(TickUntilStopped(), kAllMarks);
+    EXPECT_EQ(counts.count(-1), 0u);
+    for (const auto& [mark, beeps] : counts) {
+        SCOPED_TRACE(mark);
+        EXPECT_GE(beeps, 4);
+        EXPECT_LE(beeps, 6);
+    }
+}
+
+TEST_F(CountdownRunTest, ZeroDurationStopsAtTheFirstTickAfterTheColourRules) {
+    struct Case {
+        const RuleTable* rules;
+        std::vector<RecordingView::Event> tickEvents;
+    };
+    using E = RecordingView::Event;
+    const Case cases[] = {
+        // Rule 4: TickCount is 2, even, so red.
+        {&FullWindowRules,
+         {E{std::string("0:00:00")}, E{TColor::clAqua}, E{TColor::clRed},
+          E{RecordingView::Stop{}}}},
+        {&StripRules,
+         {E{std::string("0:00:00")}, E{TColor::clLime}, E{TColor::clYellow}, E{TColor::clRed},
+          E{RecordingView::Stop{}}}},
+    };
+    for (const Case& c : cases) {
+        for (double firstTickMs : {0.0, 50.0}) {
+            SCOPED_TRACE(firstTickMs);
+            view.events.clear();
+            view.stops = 0;
+            view.soundOn = true;
+            Start(*c.rules, -1, 0, 0, firstTickMs);
+            view.events.clear();
+            std::optional<std::int32_t> runningAtStop;
+            view.onStopped = [&] { runningAtStop = run().Running; };
+            const TickRecord tick = Tick();
+            EXPECT_EQ(runningAtStop, 1);  // Running drops only after the stop actions
+            EXPECT_EQ(view.events, c.tickEvents);
+            EXPECT_EQ(tick.beeps, 0);
+            EXPECT_EQ(run().Running, 0);
+            EXPECT_EQ(run().TickCount, 2);
+            EXPECT_EQ(view.stops, 1);
+            const TickRecord idle = Tick();
+            EXPECT_FALSE(idle.text);
+            EXPECT_EQ(idle.colors, "");
+            EXPECT_EQ(view.stops, 1);
+        }
+    }
+}
+
+TEST_F(CountdownRunTest, FirstTickColour) {
+    // TickCount is 2 at the first tick: yellow under the flashes around 5:00, 3:00 and 1:00,
+    // red in the last stretch, where the parity runs the other way.
+    struct Case {
+        const RuleTable* rules;
+        int minutes, seconds;
+        char color;
+    };
+    const Case cases[] = {
+        {&FullWindowRules, 5, 0, 'Y'}, {&FullWindowRules, 3, 0, 'Y'},
+        {&FullWindowRules, 1, 0, 'Y'}, {&FullWindowRules, 0, 10, 'R'},
+        {&FullWindowRules, 4, 0, 'A'}, {&StripRules, 4, 0, '-'},
+        {&StripRules, 2, 0, 'L'},      {&StripRules, 1, 5, 'L'},
+        {&StripRules, 0, 59, 'Y'},     {&StripRules, 0, 10, 'R'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.rules == &StripRules ? "strip " : "full window ")
+                                          << c.minutes << " min " << c.seconds << " s");
+        Start(*c.rules, 0, c.minutes, c.seconds, 50);
+        EXPECT_EQ(Tick().LastColor(), c.color);
+    }
+}
+
+TEST_F(CountdownRunTest, FullWindowFlashesForTwoSecondsAroundFiveThreeAndOneMinute) {
+    // A 6 min run with ticks 50 ms off the whole seconds; the colours of the 15 ticks from
+    // mark + 1.35 s down to mark - 1.45 s: rules 1 to 3 hold from mark + 1 s to mark - 1 s.
+    Start(FullWindowRules, 0, 6, 0, 50);
+    std::map<int, std::string> colors{{300, ""}, {180, ""}, {60, ""}};
+    for (const TickRecord& tick : TickUntilStopped()) {
+        for (auto& [mark, seen] : colors) {
+            if (tick.remainingMs <= mark * 1000 + 1350 && tick.remainingMs >= mark * 1000 - 1450)
+                seen += tick.LastColor();
+        }
+    }
+    for (const auto& [mark, seen] : colors) EXPECT_EQ(seen, "AARYRYRYRYRYAAA") << mark;
+}
+
+TEST_F(CountdownRunTest, LastStretch) {
+    // A 20 s run, ticks 100 ms off the whole seconds; the last stretch is 0:16 in the full
+    // window and 0:15 in the strip, flashing red on even TickCount and yellow on odd.
+    struct Case {
+        const RuleTable* rules;
+        std::string colors;  // at 16.1, 15.9, 15.7, 15.1, 14.9, 14.7 and 14.5 s remaining
+    };
+    const Case cases[] = {
+        {&FullWindowRules, "ARYRYRY"},
+        {&StripRules, "YYYYYRY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colors);
+        Start(*c.rules, 0, 0, 20, 100);
+        std::string colors;
+        for (const TickRecord& tick : TickUntilStopped()) {
+            for (double at : {16100.0, 15900.0, 15700.0, 15100.0, 14900.0, 14700.0, 14500.0})
+                if (tick.remainingMs == at) colors += tick.LastColor();
+        }
+        EXPECT_EQ(colors, c.colors);
+    }
+}
+
+TEST_F(CountdownRunTest, TenSecondFullWindowRunFlashesFromFirstTickToTheEnd) {
+    Start(FullWindowRules, 0, 0, 10, 50);
+    const auto ticks = TickUntilStopped();
+    ASSERT_EQ(ticks.size(), 51u);  // 9.95 s down to -0.05 s
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ticks[i].LastColor(), i % 2 == 0 ? 'R' : 'Y');
+        EXPECT_EQ(ticks[i].stopped, i + 1 == ticks.size());
+    }
+}
+
+TEST_F(CountdownRunTest, StripColourNeverReturns) {
+    Start(StripRules, 0, 3, 30, 50);
+    const auto ticks = TickUntilStopped();
+    std::string lastColors;  // the colour each tick leaves, consecutive repeats folded
+    for (const TickRecord& tick : ticks) {
+        if (tick.remainingMs > 180'000) {
+            EXPECT_EQ(tick.colors, "") << tick.remainingMs;
+            continue;
+        }
+        ASSERT_NE(tick.LastColor(), '-') << tick.remainingMs;
+        if (lastColors.empty() || lastColors.back() != tick.LastColor())
+            lastColors += tick.LastColor();
+    }
+    ASSERT_GT(lastColors.size(), 3u);
+    EXPECT_EQ(lastColors.substr(0, 3), "LYR");
+    EXPECT_EQ(lastColors.find_first_not_of("RY", 2), std::string::npos) << lastColors;
+
+    // A new Begin sets no colour either: the strip keeps what it last had.
+    view.events.clear();
+    Start(StripRules, 0, 5, 0, 50);
+    EXPECT_EQ(Tick().colors, "");
+    for (const auto& event : view.events) EXPECT_FALSE(std::holds_alternative<TColor>(event));
+}
+
+TEST_F(CountdownRunTest, ResetShowsTheZeroTimeAndIdles) {
+    view.soundOn = true;
+    Start(FullWindowRules, 0, 5, 0, 50);
+    for (int i = 0; i < 10; ++i) Tick();
+    const TimeValue duration = run().Duration;
+    const std::int32_t tickCount = run().TickCount;
+    const char lastColor = Letter(view.Color());
+
+    view.events.clear();
+    clock.AdvanceMs(30);
+    const int reads = clock.reads;
+    const TimeValue now = clock.Now();
+    run().Reset();
+    EXPECT_EQ(clock.reads - reads, 3);  // ours, and the two of Reset
+    EXPECT_EQ(run().StartTime, now);
+    EXPECT_EQ(view.events, std::vector<RecordingView::Event>{std::string("0:00:00")});
+    EXPECT_EQ(run().Running, 0);
+    EXPECT_EQ(run().TickCount, tickCount);
+    EXPECT_EQ(run().Duration, duration);
+    EXPECT_EQ(run().Hours, 0);
+    EXPECT_EQ(run().Minutes, 5);
+    EXPECT_EQ(run().Seconds, 0);
+
+    for (int i = 0; i < 5; ++i) {
+        const TickRecord tick = Tick();
+        EXPECT_FALSE(tick.text);
+        EXPECT_EQ(tick.colors, "");
+        EXPECT_EQ(tick.beeps, 0);
+    }
+    EXPECT_EQ(Letter(view.Color()), lastColor);
+    EXPECT_EQ(view.events.size(), 1u);
+
+    run().Begin();
+    EXPECT_EQ(run().TickCount, 1);
+    EXPECT_EQ(run().Running, 1);
+}
+
+TEST_F(CountdownRunTest, SetDuration) {
+    struct Case {
+        int h, m, s;
+        TimeValue duration;
+    };
+    const Case cases[] = {
+        {0, 5, 0, MakeTime(0, 5, 0, 0)},
+        {-1, -1, -1, 0},
+        {-1, 2, -1, MakeTime(0, 2, 0, 0)},
+        {1, 30, 15, MakeTime(1, 30, 15, 0)},
+        {23, 59, 59, MakeTime(23, 59, 59, 0)},
+        {24, 0, 0, 1.0},  // a whole day, though MakeTime refuses 24 h
+        {24, -1, -1, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.h << " " << c.m << " " << c.s);
+        CountdownRun run(clock, beeper, view, FullWindowRules);
+        run.SetDuration(c.h, c.m, c.s);
+        EXPECT_EQ(run.Hours, c.h < 0 ? 0 : c.h);
+        EXPECT_EQ(run.Minutes, c.m < 0 ? 0 : c.m);
+        EXPECT_EQ(run.Seconds, c.s < 0 ? 0 : c.s);
+        EXPECT_EQ(run.Duration, c.duration);
+    }
+}
+
+TEST_F(CountdownRunTest, FailedSetDurationStoresTheAmountsAndKeepsTheDuration) {
+    struct Case {
+        int h, m, s;
+    };
+    for (const Case& c : {Case{24, 0, 1}, Case{24, 1, 0}, Case{24, 59, 59}}) {
+        SCOPED_TRACE(::testing::Message() << c.h << " " << c.m << " " << c.s);
+        CountdownRun run(clock, beeper, view, FullWindowRules);
+        run.SetDuration(0, 5, 0);
+        try {
+            run.SetDuration(c.h, c.m, c.s);
+            ADD_FAILURE() << "no EConvertError";
+        } catch (const EConvertError& error) {
+            EXPECT_STREQ(error.what(), "Invalid argument to time encode");
+        }
+        EXPECT_EQ(run.Hours, c.h);
+        EXPECT_EQ(run.Minutes, c.m);
+        EXPECT_EQ(run.Seconds, c.s);
+        EXPECT_EQ(run.Duration, MakeTime(0, 5, 0, 0));
+        EXPECT_EQ(run.Running, 0);
+    }
+}
+
+TEST_F(CountdownRunTest, WholeDayRun) {
+    struct Case {
+        double firstTickMs;
+        const char* firstText;
+    };
+    // Only the time of day is written: a whole day shows as 0:00:00.
+    for (const Case& c : {Case{0, "0:00:00"}, Case{50, "23:59:59"}}) {
+        SCOPED_TRACE(c.firstText);
+        Start(FullWindowRules, 24, 0, 0, c.firstTickMs);
+        EXPECT_EQ(run().Duration, 1.0);
+        const TickRecord first = Tick();
+        EXPECT_EQ(first.text, c.firstText);
+        EXPECT_EQ(first.colors, "A");
+        EXPECT_FALSE(first.stopped);
+    }
+
+    // Skip ahead to the last 20 s (the ticks passed over are dropped) and run to the end.
+    view.soundOn = true;
+    Start(FullWindowRules, 24, 0, 0, 50);
+    clock.AdvanceMs(Ms(23, 59, 40));
+    const auto ticks = TickUntilStopped();
+    EXPECT_EQ(ticks.front().text, "0:00:19");
+    EXPECT_EQ(BeepsByMark(ticks, {15}), (std::map<int, int>{{15, 5}}));
+    EXPECT_TRUE(ticks.back().stopped);
+    EXPECT_LE(ticks.back().remainingMs, 0);
+    EXPECT_GT(ticks.back().remainingMs, -kPeriodMs);
+}
+
+TEST_F(CountdownRunTest, SoundSwitchIsReadWhenABeepIsDue) {
+    // Off at Begin; on for the last three ticks of the 3:00 window; off through 1:00; on at 0:15.
+    Start(FullWindowRules, 0, 4, 0, 50);
+    std::vector<TickRecord> ticks;
+    while (run().Running == 1) {
+        const double remaining = NextRemainingMs();
+        view.soundOn = (remaining >= 15'000 && remaining < 20'000) ||
+                       (remaining >= 180'000 && remaining < 180'600);
+        ticks.push_back(Tick());
+    }
+    EXPECT_EQ(BeepsByMark(ticks, kAllMarks),
+              (std::map<int, int>{{300, 0}, {180, 3}, {60, 0}, {15, 5}}));
+    EXPECT_EQ(view.soundQueries, 15);  // asked only at the ticks where a reminder was due
+}
+
+TEST_F(CountdownRunTest, RunMeasuresOnlyAgainstItsClock) {
+    // The fake reading is nowhere near the wall clock's day number, so a run that read the
+    // wall clock anywhere would show it in StartTime, Elapsed or the text.
+    clock.Set(0.75);
+    CountdownRun run(clock, beeper, view, FullWindowRules);
+    run.SetDuration(0, 5, 0);
+    EXPECT_EQ(clock.reads, 0);
+    run.Begin();
+    EXPECT_EQ(clock.reads, 2);
+    EXPECT_EQ(run.StartTime, 0.75);
+
+    clock.AdvanceMs(1500);
+    const TimeValue reading = clock.Now();
+    const int reads = clock.reads;
+    run.Tick();
+    EXPECT_EQ(clock.reads - reads, 1);  // once per tick
+    EXPECT_EQ(run.Elapsed, reading - 0.75);
+    EXPECT_EQ(view.Text(), "0:04:58");
+
+    run.Reset();
+    EXPECT_EQ(clock.reads - reads, 3);
+    run.Tick();
+    EXPECT_EQ(clock.reads - reads, 3);  // an idle tick reads nothing
+}
+
+TEST_F(CountdownRunTest, RunFollowsJumpsOfItsClock) {
+    // Why the programs give the run a clock that does not jump with the wall clock: whatever
+    // the run's clock does, Remaining follows.
+    Start(FullWindowRules, 0, 10, 0, 50);
+    for (int i = 0; i < 5; ++i) Tick();
+    clock.JumpMs(-Ms(1, 0, 0));
+    TickRecord tick = Tick();
+    EXPECT_EQ(tick.text, "1:09:58");
+    EXPECT_DOUBLE_EQ(run().Remaining() * kMillisecondsPerDay, tick.remainingMs + Ms(1, 0, 0));
+    EXPECT_EQ(run().Running, 1);
+
+    clock.JumpMs(Ms(1, 10, 0));
+    tick = Tick();
+    EXPECT_TRUE(tick.stopped);
+    EXPECT_EQ(run().Running, 0);
+}
+
+}  // namespace
+}  // namespace horae
