@@ -1,0 +1,68 @@
+#include "apps/clock/Unit1.h"
+
+#include <QPalette>
+#include <QResizeEvent>
+#include <QString>
+
+#include "platform/application.h"
+#include "platform/widgets.h"
+#include "platform/window_manager.h"
+#include "time/second_alignment.h"
+#include "time/time_text.h"
+
+using horae::TColor;
+namespace platform = horae::platform;
+
+namespace {
+constexpr int kClientWidth = 672;
+constexpr int kClientHeight = 322;
+// Panel1 is 671 x 319 in that client area, anchored to all four sides.
+constexpr int kPanelRightMargin = 1;
+constexpr int kPanelBottomMargin = 3;
+}  // namespace
+
+TForm1::TForm1(horae::Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      Panel1(new platform::DisplayPanel(this)),
+      Timer1(new QTimer(this)),
+      clock_(clock) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Clock (E-mail: " HORAE_CONTACT_ADDRESS ")"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, platform::ToQColor(TColor::clAqua));
+    setPalette(background);
+    setAutoFillBackground(true);
+    setFont(platform::DesignFont(QStringLiteral("MS Sans Serif"), 11, false));
+
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, kClientWidth - kPanelRightMargin, kClientHeight - kPanelBottomMargin);
+    Panel1->SetColor(TColor::clAqua);
+    Panel1->setFont(platform::DesignFont(QStringLiteral("Times New Roman"), 173, true));
+    Panel1->SetFontColor(TColor::clWindowText);
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    platform::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    platform::CenterOnPrimaryScreen(this);
+    platform::Application::Guard(this, [this] { FormCreate(); });
+}
+
+void TForm1::FormCreate() { ShowTime(); }
+
+void TForm1::Timer1Timer() { ShowTime(); }
+
+void TForm1::ShowTime() {
+    // Scheduled first: a failure to write the text must not stop the clock.
+    const horae::TimeValue now = clock_.Now();
+    Timer1->start(horae::MillisecondsToNextSecond(now) + kTickAfterTurnMs);
+    Panel1->SetCaption(QString::fromStdString(horae::TimeText(now)));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Panel1->resize(width() - kPanelRightMargin, height() - kPanelBottomMargin);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The clock's main form: the current local time in very large digits, a new second shown just
+// after each turn of the wall-clock second.
+
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/display_panel.h"
+#include "time/clock.h"
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(horae::Clock& clock, QWidget* parent = nullptr);
+
+    void FormCreate();
+    void Timer1Timer();
+
+    horae::platform::DisplayPanel* Panel1;
+    QTimer* Timer1;
+
+    // How long after the turn of a second the tick is due, so that the wall clock has surely
+    // turned when it runs.
+    static constexpr int kTickAfterTurnMs = 2;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Shows the time of now and schedules the next tick for just after the next turn.
+    void ShowTime();
+
+    horae::Clock& clock_;
+};

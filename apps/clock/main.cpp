@@ -1,0 +1,12 @@
+// The clock program: one window with the current local time in very large digits.
+#include "apps/clock/Unit1.h"
+#include "platform/application.h"
+#include "time/clock.h"
+
+int main(int argc, char** argv) {
+    horae::platform::Application app(argc, argv);
+    horae::WallClock clock;
+    TForm1 form(clock);
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <string>
+
+#include "apps/clock/Unit1.h"
+#include "platform/widgets.h"
+#include "tests/support/fakes.h"
+#include "time/regional_settings.h"
+#include "time/time_value.h"
+
+namespace {
+
+using horae::MakeTime;
+using horae::RegionalSettings;
+using horae::TColor;
+using horae::TimeValue;
+using horae::testing::FakeClock;
+
+constexpr TimeValue kDay = 45'900;
+
+TimeValue At(std::uint16_t h, std::uint16_t m, std::uint16_t s, std::uint16_t ms = 0) {
+    return kDay + MakeTime(h, m, s, ms);
+}
+
+RegionalSettings Settings(std::string pattern, std::string separator = ":") {
+    return {std::move(pattern), std::move(separator), "AM", "PM"};
+}
+
+// Each test starts from "h:mm:ss" and leaves the settings as it found them.
+class ClockForm : public ::testing::Test {
+protected:
+    void SetUp() override { horae::SetRegionalSettings(Settings("h:mm:ss")); }
+    void TearDown() override { horae::SetRegionalSettings(saved_); }
+
+    FakeClock clock_{At(9, 5, 3)};
+
+private:
+    RegionalSettings saved_ = horae::CurrentRegionalSettings();
+};
+
+TEST_F(ClockForm, ShowsTheTimeInTheRegionalPatternFromCreation) {
+    struct Case {
+        RegionalSettings settings;
+        TimeValue now;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Settings("h:mm:ss"), At(9, 5, 3), "9:05:03"},
+        {Settings("hh:mm:ss"), At(9, 5, 3), "09:05:03"},
+        {Settings("h:mm:ss AMPM"), At(9, 5, 3), "9:05:03 AM"},
+        {Settings("h:mm:ss AMPM"), At(0, 30, 0), "12:30:00 AM"},
+        {Settings("h:mm:ss AMPM"), At(12, 30, 0), "12:30:00 PM"},
+        {Settings("hh:mm:ss AMPM"), At(13, 5, 9), "01:05:09 PM"},
+        {Settings("AMPM h:mm:ss"), At(9, 5, 3), "AM 9:05:03"},
+        {Settings("AMPM hh:mm:ss"), At(23, 59, 59, 999), "PM 11:59:59"},
+        {Settings("hh:mm:ss", "."), At(13, 7, 9), "13.07.09"},
+        {Settings("h:mm:ss", ""), At(9, 5, 3), "90503"},
+    };
+    for (const Case& c : cases) {
+        horae::SetRegionalSettings(c.settings);
+        clock_.Set(c.now);
+        TForm1 form(clock_);
+        EXPECT_EQ(form.Panel1->Caption().toStdString(), c.expected) << c.settings.longTimePattern;
+    }
+}
+
+TEST_F(ClockForm, ClockAndSettingsChangesShowAtTheNextTickAndNotBefore) {
+    clock_.Set(At(10, 0, 0, 500));
+    TForm1 form(clock_);
+    ASSERT_EQ(form.Panel1->Caption(), "10:00:00");
+
+    clock_.Set(At(9, 0, 0, 700));  // the wall clock put back an hour
+    horae::SetRegionalSettings(Settings("hh:mm:ss", "."));
+    EXPECT_EQ(form.Panel1->Caption(), "10:00:00");
+
+    form.Timer1Timer();
+    EXPECT_EQ(form.Panel1->Caption(), "09.00.00");
+    // Re-aligned on the clock as it now reads.
+    EXPECT_EQ(form.Timer1->interval(), 300 + TForm1::kTickAfterTurnMs);
+}
+
+TEST_F(ClockForm, TicksJustAfterTheTurnOfEachSecond) {
+    clock_.Set(At(9, 5, 2, 990));
+    TForm1 form(clock_);
+    EXPECT_EQ(form.Panel1->Caption(), "9:05:02");
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_TRUE(form.Timer1->isSingleShot());
+    EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(form.Timer1->interval(), 10 + TForm1::kTickAfterTurnMs);
+
+    // The tick comes by itself soon after the turn; a timer running free from creation at
+    // 1000 ms would come a second later.
+    clock_.Set(At(9, 5, 3, 1));
+    QSignalSpy ticks(form.Timer1, &QTimer::timeout);
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(ticks.wait(5000));
+    EXPECT_LT(waited.elapsed(), 900);
+    EXPECT_EQ(form.Panel1->Caption(), "9:05:03");
+    EXPECT_EQ(form.Timer1->interval(), 999 + TForm1::kTickAfterTurnMs);
+    EXPECT_TRUE(form.Timer1->isActive());
+}
+
+TEST_F(ClockForm, HasTheDesignedWindowAndPanel) {
+    TForm1 form(clock_);
+    EXPECT_TRUE(form.isWindow());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Clock (E-mail: " HORAE_CONTACT_ADDRESS ")"));
+    EXPECT_EQ(form.size(), QSize(672, 322));
+    // A dialog border: fixed size, a close button, no minimise or maximise.
+    EXPECT_EQ(form.minimumSize(), QSize(672, 322));
+    EXPECT_EQ(form.maximumSize(), QSize(672, 322));
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(form.autoFillBackground());
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0, 255, 255));
+
+    const auto* panel = form.Panel1;
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 671, 319));
+    EXPECT_EQ(panel->Color(), TColor::clAqua);
+    EXPECT_EQ(panel->font().family(), "Times New Roman");
+    EXPECT_EQ(panel->font().pixelSize(), 173);
+    EXPECT_TRUE(panel->font().bold());
+    EXPECT_EQ(panel->palette().color(QPalette::WindowText),
+              horae::platform::ToQColor(TColor::clWindowText));
+
+    form.show();
+    EXPECT_EQ(form.size(), QSize(672, 322));
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 671, 319));
+}
+
+}  // namespace
