@@ -1,0 +1,189 @@
+#!/usr/bin/env bats
+# The full-window timer on the desktop rig, driven with the mouse and keyboard: the sound of a
+# run, the stop screen (centred, on top, off the taskbar) whatever the user did to the window
+# during the run, and a failed Start.
+
+setup() {
+    source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
+    COUNTDOWN="$HORAE_BUILD_DIR/apps/countdown/countdown"
+    unset LC_ALL LANG LANGUAGE
+    export LC_TIME=C.UTF-8
+}
+
+teardown() {
+    rig_cleanup
+}
+
+# Places within the client area (design coordinates).
+readonly HOURS_LIST="53 222" MINUTES_LIST="141 222" SECONDS_LIST="229 222"
+readonly SOUND_BOX="340 200" TERMINATE="416 228" START="416 260"
+readonly PANEL_CORNER="12 12"
+
+start_countdown() {
+    rig_start_app "$COUNTDOWN" >/dev/null
+    WID=$(rig_wait_window "$RIG_LAST_PID" 30)
+}
+
+# click_at WID DX DY: a click at a point of the window's client area.
+click_at() {
+    local x y
+    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
+    rig_click $((x + $2)) $((y + $3))
+}
+
+# type_into WID DX DY TEXT: click a list, then type digits into it.
+type_into() {
+    click_at "$1" "$2" "$3"
+    rig_type "$4"
+}
+
+has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
+lacks_state() { ! has_state "$1" "$2"; }
+
+# The colour of a point of the client area, "r g b".
+pixel_at() {
+    local x y
+    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
+    rig_pixel $((x + $2)) $((y + $3))
+}
+
+panel_is() { [ "$(pixel_at "$1" $PANEL_CORNER)" = "$2" ]; }
+readonly RED="255 0 0" AQUA="0 255 255"
+
+screen_size() {
+    xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
+
+centred() {
+    local x y w h sw sh
+    read -r x y w h <<<"$(rig_outer_geometry "$1")"
+    read -r sw sh <<<"$(screen_size)"
+    local want_x=$(((sw - w) / 2)) want_y=$(((sh - h) / 2))
+    ((want_x < 0)) && want_x=0
+    ((want_y < 0)) && want_y=0
+    [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ] ||
+        { echo "outer $x $y $w $h, centred would be at $want_x $want_y" >&2; return 1; }
+}
+
+# stacked_above A B: window A is above window B in the window manager's stacking order.
+stacked_above() {
+    local a b i=0 pos_a=-1 pos_b=-1 id
+    a=$(($1)) b=$(($2))
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g'); do
+        (($(( id )) == a)) && pos_a=$i
+        (($(( id )) == b)) && pos_b=$i
+        i=$((i + 1))
+    done
+    ((pos_a >= 0 && pos_b >= 0 && pos_a > pos_b)) ||
+        { echo "stacking: $1 at $pos_a, $2 at $pos_b (bottom first)" >&2; return 1; }
+}
+
+panel_text() {
+    local x y w h
+    read -r x y w h <<<"$(rig_client_geometry "$1")"
+    rig_ocr "$x" "$y" "$w" $((h - 111)) | tr -s '[:space:]' ' '
+}
+
+# The window at the stop: normal, centred, red, on top and off the taskbar.
+stop_screen_shown() {
+    panel_is "$1" "$RED" && lacks_state "$1" _NET_WM_STATE_HIDDEN && centred "$1" &&
+        has_state "$1" _NET_WM_STATE_ABOVE && has_state "$1" _NET_WM_STATE_SKIP_TASKBAR
+}
+
+@test "a 17 s run: five reminders in its last 15 s, the stop beep, STOP centred above a window that covered it" {
+    start_countdown
+    rig_wait_for 10 centred "$WID"
+    lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+
+    type_into "$WID" $SECONDS_LIST 17
+    click_at "$WID" $SOUND_BOX
+    mark=$(rig_record_mark)
+    click_at "$WID" $START
+    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    lacks_state "$WID" _NET_WM_STATE_ABOVE
+
+    # The user moves the window aside, then another program's window is activated over the
+    # place where the stop screen will be.
+    xdotool windowmove "$WID" 10 10
+    rig_wait_for 5 eval '! centred "$WID" 2>/dev/null'
+    rig_start_app xmessage -geometry 760x440+260+180 -name cover "covering the centre" >/dev/null
+    cover=$(rig_wait_window "$RIG_LAST_PID" 20)
+    xdotool windowactivate "$cover"
+    rig_wait_for 5 stacked_above "$cover" "$WID"
+
+    rig_wait_for 30 stop_screen_shown "$WID"
+    stacked_above "$WID" "$cover"
+    [[ $(panel_text "$WID") == *STOP* ]]
+
+    stop_beep_recorded() { rig_tones "$mark" | awk '$2 > 300 {found = 1} END {exit !found}'; }
+    rig_wait_for 10 stop_beep_recorded
+    tones=$(rig_tones "$mark")
+    echo "tones since Start (recording at $mark s):"$'\n'"$tones"
+    # Reminders: 100 ms at 840 Hz while 15 s remain, 1 to 2 s after Start.
+    reminders=$(awk -v m="$mark" '$2 >= 85 && $2 <= 115 && $3 >= 830 && $3 <= 850 &&
+        $1 - m >= 0.9 && $1 - m <= 2.4' <<<"$tones" | wc -l)
+    stops=$(awk -v m="$mark" '$2 >= 480 && $2 <= 520 && $3 >= 830 && $3 <= 850 &&
+        $1 - m >= 16.9 && $1 - m <= 17.9' <<<"$tones" | wc -l)
+    all=$(wc -l <<<"$tones")
+    echo "reminders $reminders, stop beeps $stops, tones $all"
+    ((reminders >= 4 && reminders <= 6))
+    ((stops == 1))
+    ((all == reminders + 1))
+}
+
+@test "a window minimised during a run gets a taskbar button and comes back at the stop" {
+    start_countdown
+    type_into "$WID" $SECONDS_LIST 9
+    click_at "$WID" $START
+    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+
+    xdotool windowminimize "$WID"
+    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_HIDDEN
+    rig_wait_for 5 lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    # Restored, it keeps its button until the stop.
+    xdotool windowactivate "$WID"
+    rig_wait_for 5 lacks_state "$WID" _NET_WM_STATE_HIDDEN
+    sleep 0.3  # time for a wrong skip-taskbar state to show
+    lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    lacks_state "$WID" _NET_WM_STATE_ABOVE  # still running
+    xdotool windowminimize "$WID"
+    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_HIDDEN
+
+    rig_wait_for 20 stop_screen_shown "$WID"
+}
+
+@test "a failed Start leaves the stopped window on top; a Start that succeeds takes it off" {
+    start_countdown
+    # All three lists at 0: the run stops at the first tick.
+    click_at "$WID" $START
+    rig_wait_for 10 stop_screen_shown "$WID"
+
+    type_into "$WID" $HOURS_LIST 24
+    type_into "$WID" $MINUTES_LIST 1
+    click_at "$WID" $START
+    box=$(rig_wait_window --name '^Countdown$' 10)
+    read -r bx by bw bh <<<"$(rig_client_geometry "$box")"
+    box_text() { rig_ocr "$bx" "$by" "$bw" "$bh" | tr -s '[:space:]' ' '; }
+    rig_wait_for 5 eval '[[ $(box_text) == *"Invalid argument to time encode."* ]]'
+    rig_wait_for 5 panel_is "$WID" "$AQUA"
+    has_state "$WID" _NET_WM_STATE_ABOVE
+    [[ $(panel_text "$WID") == *STOP* ]]
+
+    xdotool windowactivate "$box"
+    rig_key Return
+    box_gone() { ! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; }
+    rig_wait_for 5 box_gone
+    sleep 0.5  # some ticks: they start nothing, so the window stays on top and aqua
+    has_state "$WID" _NET_WM_STATE_ABOVE
+    panel_is "$WID" "$AQUA"
+
+    # Hours back to 0: a one-minute run starts and the window is an ordinary one again.
+    type_into "$WID" $HOURS_LIST 0
+    click_at "$WID" $START
+    rig_wait_for 5 lacks_state "$WID" _NET_WM_STATE_ABOVE
+    has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    click_at "$WID" $TERMINATE
+    rig_wait_for 5 eval '[[ $(panel_text "$WID") == *00:00:00* ]]'
+    lacks_state "$WID" _NET_WM_STATE_ABOVE
+    has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+}
