@@ -10,7 +10,7 @@
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(horae::Clock& clock, QWidget* parent = nullptr);
 
     void FormCreate();
@@ -23,10 +23,10 @@ public:
     // turned when it runs.
     static constexpr int kTickAfterTurnMs = 2;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     // Shows the time of now and schedules the next tick for just after the next turn.
     void ShowTime();
 

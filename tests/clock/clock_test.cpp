@@ -30,13 +30,13 @@ RegionalSettings Settings(std::string pattern, std::string separator = ":") {
 
 // Each test starts from "h:mm:ss" and leaves the settings as it found them.
 class ClockForm : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { horae::SetRegionalSettings(Settings("h:mm:ss")); }
     void TearDown() override { horae::SetRegionalSettings(saved_); }
 
     FakeClock clock_{At(9, 5, 3)};
 
-private:
+  private:
     RegionalSettings saved_ = horae::CurrentRegionalSettings();
 };
 

@@ -15,12 +15,11 @@ TEST(MillisecondsToNextSecond, CountsToTheNextTurnOfTheShownSecond) {
         std::uint16_t hours, minutes, seconds, milliseconds;
         int expected;
     };
+    // Just before the turn the tick is due right after it, not a second later; exactly on the
+    // turn the next one is a whole second away; the turn of the day is a turn like any other.
     const Case cases[] = {
-        {9, 5, 2, 990, 10},  // just before the turn: due right after it, not a second later
-        {9, 5, 2, 999, 1},  {9, 5, 3, 0, 1000},  // exactly on the turn: the next one is a whole
-                                                 // second away
-        {9, 5, 3, 1, 999},  {9, 5, 3, 500, 500}, {23, 59, 59, 995, 5},  // across midnight
-        {0, 0, 0, 0, 1000},
+        {9, 5, 2, 990, 10},  {9, 5, 2, 999, 1},    {9, 5, 3, 0, 1000}, {9, 5, 3, 1, 999},
+        {9, 5, 3, 500, 500}, {23, 59, 59, 995, 5}, {0, 0, 0, 0, 1000},
     };
     for (const Case& c : cases) {
         const TimeValue now = kDay + MakeTime(c.hours, c.minutes, c.seconds, c.milliseconds);
