@@ -1,0 +1,163 @@
+#include "apps/countdown_strip/Unit1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPalette>
+
+#include "apps/countdown_strip/Unit2.h"
+#include "countdown_run/rules.h"
+#include "platform/application.h"
+#include "platform/window_manager.h"
+
+using horae::TColor;
+namespace hp = horae::platform;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Timer - Morvane");
+const QString kStopCaption = QStringLiteral("Timer - Morvane (" HORAE_CONTACT_ADDRESS ")");
+
+QFont ControlFont() { return hp::DesignFont(QStringLiteral("MS Sans Serif"), 11, true); }
+
+template <class W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    widget->setFont(ControlFont());
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* form, const char* name, const char* caption, int left, int top,
+                  int width, int height) {
+    return Place(new QLabel(QString::fromLatin1(caption), form), name, left, top, width, height);
+}
+
+}  // namespace
+
+TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      Panel1(new hp::DisplayPanel(this)),
+      Label4(MakeLabel(this, "Label4", "Specified time duration: ", 16, 24, 139, 13)),
+      ListBox1(Place(new hp::DigitList(24, 13, this), "ListBox1", 16, 48, 43, 57)),
+      Label1(MakeLabel(this, "Label1", "hrs ", 63, 72, 22, 13)),
+      ListBox2(Place(new hp::DigitList(59, 13, this), "ListBox2", 104, 48, 43, 57)),
+      Label2(MakeLabel(this, "Label2", "mins", 154, 72, 26, 13)),
+      ListBox3(Place(new hp::DigitList(59, 13, this), "ListBox3", 192, 48, 43, 57)),
+      Label3(MakeLabel(this, "Label3", "s ", 242, 72, 11, 13)),
+      CheckBox1(Place(new QCheckBox(QStringLiteral("Sound remind? "), this), "CheckBox1", 16, 120,
+                      145, 17)),
+      Start(Place(new QPushButton(QStringLiteral("Start"), this), "Start", 48, 152, 177, 25)),
+      Timer1(new QTimer(this)),
+      beeper_(beeper),
+      run_(clock, beeper, *this, horae::StripRules) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    setFont(hp::DesignFont(QStringLiteral("MS Sans Serif"), 11, false));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, hp::ToQColor(TColor::clAqua));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    move(208, 180);
+    SetOuterSize(kDesignOuterWidth, kDesignOuterHeight);
+    // The program's taskbar entry is the application window's, not this form's.
+    hp::SetSkipTaskbar(this, true);
+
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, 9, 198);
+    Panel1->SetColor(TColor::clAqua);
+    Panel1->setFont(hp::DesignFont(QStringLiteral("Times New Roman"), 120, true));
+    Panel1->SetFontColor(TColor::clWindowText);
+    Panel1->setFocusPolicy(Qt::NoFocus);
+
+    setTabOrder(Start, ListBox1);
+    setTabOrder(ListBox1, ListBox2);
+    setTabOrder(ListBox2, ListBox3);
+    setTabOrder(ListBox3, CheckBox1);
+    Start->setFocus();
+
+    hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
+    Timer1->setInterval(200);
+    hp::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+
+    hp::Application::Guard(this, [this] { FormCreate(); });
+    hp::CenterOnPrimaryScreen(this);
+}
+
+void TForm1::FormCreate() {
+    ListBox1->SelectIndex(0);
+    ListBox2->SelectIndex(0);
+    ListBox3->SelectIndex(0);
+    run_.Running = 0;
+}
+
+void TForm1::StartClick() {
+    run_.SetDuration(ListBox1->SelectedIndex(), ListBox2->SelectedIndex(),
+                     ListBox3->SelectedIndex());
+    hp::SetStayOnTop(Form2, true);
+    run_.Begin();
+    Form2->show();
+    hide();
+    Form2->raise();
+    Form2->activateWindow();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ListBox1, ListBox2, ListBox3, Label1, Label2, Label3, Label4, CheckBox1, Start})
+        control->hide();
+    panelFills_ = true;
+    Panel1->setGeometry(rect());
+}
+
+void TForm1::Timer1Timer() { run_.Tick(); }
+
+void TForm1::ShowText(const std::string& text) {
+    Form2->Panel1->SetCaption(QString::fromStdString(text));
+}
+
+void TForm1::ShowColor(TColor color) { Form2->Panel1->SetColor(color); }
+
+bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
+
+void TForm1::Stopped() {
+    setWindowTitle(kStopCaption);
+    hp::SetStayOnTop(this, true);
+    Panel1->SetColor(TColor::clRed);
+    Panel1->SetCaption(QStringLiteral("STOP"));
+    SetOuterSize(kStopOuterWidth, kStopOuterHeight);
+    // Centred by its new outer size while still hidden, so it never shows at its old place.
+    hp::CenterOnPrimaryScreen(this);
+    if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    Form2->hide();
+}
+
+void TForm1::SetOuterSize(int width, int height) {
+    const QMargins frame = hp::FrameMargins(this);
+    resize(width - frame.left() - frame.right(), height - frame.top() - frame.bottom());
+}
+
+void TForm1::LayStrip() {
+    if (Form2) Form2->Lay();
+}
+
+// A move or resize of this window re-lays the strip, as the forms' alignment did.
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    LayStrip();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (panelFills_) Panel1->setGeometry(rect());
+    LayStrip();
+}
+
+// Closing the main form ends the program, whatever else is on screen.
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
+}

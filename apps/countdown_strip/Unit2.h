@@ -1,0 +1,43 @@
+#pragma once
+// The display strip: a borderless, stay-on-top window of its own laid along the top of the
+// primary screen's work area, showing the countdown.
+
+#include <QRect>
+#include <QWidget>
+
+#include "platform/display_panel.h"
+
+namespace horae::platform {
+class WorkAreaWatcher;
+}
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kHeight = 28;
+
+    // Shown at the end of its creation, like the form it stands for.
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // Places a visible strip at the left and top of the work area, as wide as it, 28 px high.
+    void Lay();
+    // Where Lay puts the strip now.
+    static QRect LaidGeometry();
+
+    horae::platform::DisplayPanel* Panel1;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void LayOut();
+    void RelayIfMoved();
+
+    horae::platform::WorkAreaWatcher* watcher_;
+    bool relayPending_ = false;
+    int corrections_ = 0;  // consecutive re-lays the window manager has answered with another place
+};

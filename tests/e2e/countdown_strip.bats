@@ -1,0 +1,233 @@
+#!/usr/bin/env bats
+# The strip timer on the desktop rig: the strip along the top of the work area and its colours,
+# its taskbar entries, a dock appearing at the top, the stop screen, and the strip closed during
+# a run.
+
+setup() {
+    source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
+    STRIP_TIMER="$HORAE_BUILD_DIR/apps/countdown_strip/countdown_strip"
+    unset LC_ALL LANG LANGUAGE
+    export LC_TIME=C.UTF-8
+}
+
+teardown() {
+    rig_cleanup
+}
+
+readonly APP_TITLE=countdown_strip
+# Places within the chooser's client area (design coordinates).
+readonly MINUTES_LIST="125 54" SECONDS_LIST="213 54" SOUND_BOX="24 128" START="136 164"
+readonly LIME="0 255 0" YELLOW="255 255 0" RED="255 0 0"
+
+# start_strip_timer: starts the program; sets PID, FORM1 (the chooser) and STRIP.
+start_strip_timer() {
+    rig_start_app "$STRIP_TIMER" >/dev/null
+    PID=$RIG_LAST_PID
+    FORM1=$(rig_wait_window --name '^Timer - Morvane$' 30)
+    rig_wait_for 10 find_strip
+    STRIP=$(find_strip)
+}
+
+# The program's windows in the client list, one per line: "id name".
+client_windows() {
+    local w name
+    for w in $(rig_windows_of "$PID"); do
+        name=$(xprop -id "$w" _NET_WM_NAME | sed -n 's/.* = "\(.*\)"$/\1/p')
+        echo "$w $name"
+    done
+}
+
+find_strip() {
+    local w name
+    while read -r w name; do
+        [ -z "$name" ] && is_mapped "$w" && { echo "$w"; return 0; }
+    done < <(client_windows)
+    return 1
+}
+
+is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+is_unmapped() { ! is_mapped "$1"; }
+
+has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
+
+click_at() {
+    local x y
+    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
+    rig_click $((x + $2)) $((y + $3))
+}
+
+# choose MINUTES SECONDS [sound]: sets the lists (hours stay at 0) and the check box.
+choose() {
+    click_at "$FORM1" $MINUTES_LIST
+    rig_type "$1"
+    click_at "$FORM1" $SECONDS_LIST
+    rig_type "$2"
+    [ "${3:-}" = sound ] && click_at "$FORM1" $SOUND_BOX
+    return 0
+}
+
+press_start() {
+    click_at "$FORM1" $START
+    START_MARK=$(rig_record_mark)
+    rig_wait_for 10 is_unmapped "$FORM1"
+}
+
+# The colour of the strip at a point well left of its centred text.
+strip_colour() {
+    local x y
+    read -r x y _ _ <<<"$(rig_client_geometry "$STRIP")"
+    rig_pixel $((x + 20)) $((y + 14))
+}
+strip_is() { [ "$(strip_colour)" = "$1" ]; }
+
+strip_along_top() {
+    local want
+    read -r wx wy ww _ <<<"$(rig_workarea)"
+    want="$wx $wy $ww 28"
+    [ "$(rig_outer_geometry "$STRIP")" = "$want" ] ||
+        { echo "strip at $(rig_outer_geometry "$STRIP"), wanted $want" >&2; return 1; }
+}
+
+screen_size() {
+    xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
+
+centred() {
+    local x y w h sw sh
+    read -r x y w h <<<"$(rig_outer_geometry "$1")"
+    read -r sw sh <<<"$(screen_size)"
+    local want_x=$(((sw - w) / 2)) want_y=$(((sh - h) / 2))
+    ((want_x < 0)) && want_x=0
+    ((want_y < 0)) && want_y=0
+    [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ] ||
+        { echo "outer $x $y $w $h, wanted at $want_x $want_y" >&2; return 1; }
+}
+
+program_ended() { ! _rig_running "$PID"; }
+
+# The program's own entry, the application window (mapped iconic, so not viewable).
+app_window() {
+    local w name
+    while read -r w name; do
+        [ "$name" = "$APP_TITLE" ] && { echo "$w"; return 0; }
+    done < <(client_windows)
+    return 1
+}
+
+# The names of the program's windows that have a taskbar entry, sorted, one per line.
+taskbar_names() {
+    local w name
+    while read -r w name; do
+        has_state "$w" _NET_WM_STATE_SKIP_TASKBAR || echo "[$name]"
+    done < <(client_windows) | sort
+}
+
+stop_shown() {
+    is_mapped "$FORM1" && [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "400 250" ] &&
+        centred "$FORM1" 2>/dev/null && has_state "$FORM1" _NET_WM_STATE_ABOVE
+}
+
+form1_text() {
+    local x y w h
+    read -r x y w h <<<"$(rig_client_geometry "$FORM1")"
+    rig_ocr "$x" "$y" "$w" "$h" | tr -d '[:space:]'
+}
+
+# tone_heard FROM_S LENGTH_MS: an 840 Hz tone of about that length since FROM_S; prints its end.
+tone_heard() {
+    rig_tones "$1" | awk -v want="$2" '
+        $2 >= want - 30 && $2 <= want + 30 && $3 >= 830 && $3 <= 850 {
+            printf "%.3f\n", $1 + $2 / 1000; found = 1; exit
+        }
+        END { exit !found }'
+}
+
+@test "at start-up the empty strip lies along the top of the work area, on top, and stays there" {
+    start_strip_timer
+    strip_along_top
+    has_state "$STRIP" _NET_WM_STATE_ABOVE
+    [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "274 225" ]
+    rig_wait_for 5 centred "$FORM1"
+
+    # The user cannot move it: it goes back.
+    xdotool windowmove "$STRIP" 200 300
+    rig_wait_for 5 strip_along_top
+}
+
+@test "a 2-minute run turns the strip lime at the first tick; closing the program's entry ends it" {
+    start_strip_timer
+    choose 2 0
+    press_start
+    rig_wait_for 2 strip_is "$LIME" || { echo "strip $(strip_colour)" >&2; false; }
+
+    # Two entries: the program's, labelled with its title, and the strip's, untitled.
+    run taskbar_names
+    [ "$output" = $'[]\n['"$APP_TITLE"']' ] || { echo "entries: $output" >&2; false; }
+
+    wmctrl -i -c "$(app_window)"
+    rig_wait_for 10 program_ended
+}
+
+@test "a 65-second run turns the strip yellow when a minute is left" {
+    start_strip_timer
+    choose 1 5
+    press_start
+    rig_wait_for 2 strip_is "$LIME"
+    rig_wait_for 8 strip_is "$YELLOW"
+}
+
+@test "a dock appearing at the top during a run puts the strip just below it" {
+    start_strip_timer
+    choose 2 0
+    press_start
+    rig_wait_for 5 strip_along_top
+    rig_dock_top 40 >/dev/null
+    workarea_below_dock() { [ "$(rig_workarea | cut -d' ' -f2)" = 40 ]; }
+    rig_wait_for 10 workarea_below_dock
+    rig_wait_for 5 strip_along_top
+}
+
+@test "a 17 s run flashes red and yellow at the end, then STOP centred on top, strip gone" {
+    start_strip_timer
+    choose 0 17 sound
+    press_start
+    rig_wait_for 2 strip_is "$YELLOW"
+
+    # Within the last 15 s the strip alternates every tick: sample it for a while.
+    sleep 3
+    local seen_red=0 seen_yellow=0 colour i
+    for ((i = 0; i < 30 && (seen_red == 0 || seen_yellow == 0); i++)); do
+        colour=$(strip_colour)
+        [ "$colour" = "$RED" ] && seen_red=1
+        [ "$colour" = "$YELLOW" ] && seen_yellow=1
+    done
+    ((seen_red && seen_yellow)) || { echo "red $seen_red, yellow $seen_yellow" >&2; false; }
+
+    rig_wait_for 20 stop_shown
+    shown_mark=$(rig_record_mark)
+    is_unmapped "$STRIP"
+    [ "$(form1_text)" = STOP ] || { echo "read '$(form1_text)'" >&2; false; }
+    run taskbar_names
+    [ "$output" = "[$APP_TITLE]" ] || { echo "entries: $output" >&2; false; }
+
+    # The stop beep came after the duration and had ended before the window was seen.
+    beep_end=$(tone_heard "$START_MARK" 500)
+    awk -v s="$START_MARK" -v e="$beep_end" -v m="$shown_mark" \
+        'BEGIN { exit !(e - 0.5 >= s + 17 - 0.05 && e <= m + 0.05) }' ||
+        { echo "start $START_MARK, beep ended $beep_end, STOP seen $shown_mark" >&2; false; }
+}
+
+@test "closing the strip during a run hides it; the run still ends with STOP and the stop beep" {
+    start_strip_timer
+    choose 0 6 sound
+    press_start
+    xdotool windowactivate --sync "$STRIP" key alt+F4
+    rig_wait_for 5 is_unmapped "$STRIP"
+    # No window and no taskbar entry while the run goes on.
+    run taskbar_names
+    [ -z "$output" ] || { echo "entries: $output" >&2; false; }
+
+    rig_wait_for 15 stop_shown
+    [ "$(form1_text)" = STOP ]
+    rig_wait_for 5 tone_heard "$START_MARK" 500
+}
