@@ -1,0 +1,345 @@
+# lib.bash: helpers for end-to-end tests on the desktop rig (see README.md). Source it in a shell
+# that has the rig's environment (with-rig ENVFILE, or `rig shell`). Every helper returns non-zero
+# with a message on standard error when it fails, so that a bats test fails there.
+#
+# Apps started by rig_start_app / rig_faketime_start / rig_dock_top are remembered in a file, so
+# that starting them inside $(...) works too; rig_cleanup (bats teardown) ends them by pid.
+
+: "${HORAE_RIG_DIR:?lib.bash needs the rig environment (with-rig ENVFILE ...)}"
+: "${DISPLAY:?lib.bash needs DISPLAY}"
+
+RIG_TOOLS_DIR=${RIG_TOOLS_DIR:-${HORAE_BUILD_DIR:-}/tests/rig}
+RIG_APPS_FILE=${RIG_APPS_FILE:-$(mktemp "${BATS_TEST_TMPDIR:-${TMPDIR:-/tmp}}/rig-apps.XXXXXX")}
+RIG_FAKETIME_LIB=${RIG_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+RIG_RATE=48000
+RIG_POLL_S=0.05
+RIG_LAST_PID=
+RIG_LAST_LOG=
+
+_rig_fail() {
+    echo "rig: $*" >&2
+    return 1
+}
+
+_rig_now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Seconds ("2", "0.25") to microseconds.
+_rig_s_to_us() {
+    local whole=${1%%.*} frac=000000
+    [[ $1 == *.* ]] && frac=${1#*.}000000
+    echo $((10#${whole:-0} * 1000000 + 10#${frac:0:6}))
+}
+
+_rig_tool() {
+    local tool=$RIG_TOOLS_DIR/$1
+    [[ -x $tool ]] || _rig_fail "$tool is not built (set HORAE_BUILD_DIR to the build directory)" ||
+        return 1
+    echo "$tool"
+}
+
+# The start time of a process (clock ticks since boot), which tells a reused pid apart.
+_rig_start_time() {
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -ra fields <<<"${stat##*) }"
+    echo "${fields[19]}"
+}
+
+# rig_start_app CMD...: start CMD in the background with its output in a log file, remember it
+# for rig_cleanup and print its pid. Called directly (not in $(...)) it also sets RIG_LAST_PID
+# and RIG_LAST_LOG; rig_log_of PID finds the log either way.
+rig_start_app() {
+    [[ $# -gt 0 ]] || _rig_fail "rig_start_app: no command" || return 1
+    local log start
+    log=$(mktemp "${BATS_TEST_TMPDIR:-${TMPDIR:-/tmp}}/rig-app.XXXXXX") || return 1
+    # fd 3 is closed: bats waits for every holder of it before it ends a test.
+    "$@" </dev/null >"$log" 2>&1 3>&- &
+    RIG_LAST_PID=$!
+    RIG_LAST_LOG=$log
+    start=$(_rig_start_time "$RIG_LAST_PID") || start=gone
+    echo "$RIG_LAST_PID $start $log" >>"$RIG_APPS_FILE"
+    echo "$RIG_LAST_PID"
+}
+
+# rig_log_of PID: the file with the output of a process rig_start_app started.
+rig_log_of() {
+    local pid start log
+    while read -r pid start log; do
+        [[ $pid == "$1" ]] && { echo "$log"; return 0; }
+    done <"$RIG_APPS_FILE"
+    _rig_fail "rig_log_of: $1 was not started by rig_start_app"
+}
+
+# rig_cleanup: end (TERM, then KILL after 3 s) every process started by the helpers above.
+rig_cleanup() {
+    [[ -f $RIG_APPS_FILE ]] || return 0
+    local pid start log pids=()
+    while read -r pid start log; do
+        [[ $(_rig_start_time "$pid") == "$start" ]] && pids+=("$pid")
+    done <"$RIG_APPS_FILE"
+    ((${#pids[@]} == 0)) || kill -TERM "${pids[@]}" 2>/dev/null || true
+    local deadline=$(($(_rig_now_us) + 3000000)) left
+    while :; do
+        left=()
+        for pid in "${pids[@]}"; do
+            _rig_running "$pid" && left+=("$pid")
+        done
+        ((${#left[@]})) || break
+        if (($(_rig_now_us) > deadline)); then
+            kill -KILL "${left[@]}" 2>/dev/null || true
+            break
+        fi
+        sleep 0.02
+    done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    : >"$RIG_APPS_FILE"
+    return 0
+}
+
+# A process runs (a zombie does not count).
+_rig_running() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat:0:1} != Z ]]
+}
+
+# rig_wait_for TIMEOUT_S CMD...: run CMD every 50 ms until it succeeds.
+rig_wait_for() {
+    local timeout=$1
+    shift
+    local deadline=$(($(_rig_now_us) + $(_rig_s_to_us "$timeout")))
+    until "$@"; do
+        (($(_rig_now_us) < deadline)) || _rig_fail "timed out after ${timeout}s waiting for: $*" ||
+            return 1
+        sleep "$RIG_POLL_S"
+    done
+}
+
+_rig_client_list() {
+    local list
+    list=$(xprop -root _NET_CLIENT_LIST 2>/dev/null) || return 0
+    [[ $list == *"window id #"* ]] || return 0
+    list=${list#*# }
+    echo "${list//,/}"
+}
+
+_rig_pid_of() {
+    local v
+    v=$(xprop -id "$1" _NET_WM_PID 2>/dev/null) || return 1
+    [[ $v =~ =\ ([0-9]+) ]] && echo "${BASH_REMATCH[1]}"
+}
+
+# The title: _NET_WM_NAME, else WM_NAME.
+_rig_name_of() {
+    local prop v
+    for prop in _NET_WM_NAME WM_NAME; do
+        v=$(xprop -id "$1" "$prop" 2>/dev/null) || return 1
+        [[ $v =~ ^[^=]*=\ \"(.*)\"$ ]] && { echo "${BASH_REMATCH[1]}"; return 0; }
+    done
+    return 1
+}
+
+_rig_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# rig_windows_of PID: every client window (from _NET_CLIENT_LIST) whose _NET_WM_PID is PID.
+rig_windows_of() {
+    local w
+    for w in $(_rig_client_list); do
+        [[ $(_rig_pid_of "$w") == "$1" ]] && echo "$w"
+    done
+    return 0
+}
+
+_rig_find_window() {
+    local w
+    for w in $(_rig_client_list); do
+        if [[ $1 == --name ]]; then
+            [[ $(_rig_name_of "$w") =~ $2 ]] || continue
+        else
+            [[ $(_rig_pid_of "$w") == "$1" ]] || continue
+        fi
+        _rig_viewable "$w" && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+# rig_wait_window PID|--name REGEX [TIMEOUT_S]: the id of a mapped (viewable) client window of
+# that process, or whose title matches REGEX.
+rig_wait_window() {
+    local -a key=("$1")
+    shift
+    if [[ ${key[0]} == --name ]]; then
+        key+=("$1")
+        shift
+    fi
+    local timeout=${1:-10}
+    local deadline=$(($(_rig_now_us) + $(_rig_s_to_us "$timeout")))
+    until _rig_find_window "${key[@]}"; do
+        if [[ ${key[0]} != --name ]] && ! _rig_running "${key[0]}"; then
+            _rig_fail "process ${key[0]} ended before it showed a window"
+            return 1
+        fi
+        (($(_rig_now_us) < deadline)) ||
+            _rig_fail "no mapped window of ${key[*]} within ${timeout}s" || return 1
+        sleep "$RIG_POLL_S"
+    done
+}
+
+# rig_client_geometry WID: "x y w h" of the client window, in root coordinates.
+rig_client_geometry() {
+    local info x y w h
+    info=$(xwininfo -id "$1") || _rig_fail "rig_client_geometry: no window $1" || return 1
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    echo "$x $y $w $h"
+}
+
+# rig_frame_extents WID: "left right top bottom" of the window manager's frame (0s if none).
+rig_frame_extents() {
+    local v
+    v=$(xprop -id "$1" _NET_FRAME_EXTENTS) || _rig_fail "rig_frame_extents: no window $1" || return 1
+    if [[ $v =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+) ]]; then
+        echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+    else
+        echo "0 0 0 0"
+    fi
+}
+
+# rig_outer_geometry WID: "x y w h" of the window with its frame.
+rig_outer_geometry() {
+    local x y w h l r t b g e
+    g=$(rig_client_geometry "$1") || return 1
+    e=$(rig_frame_extents "$1") || return 1
+    read -r x y w h <<<"$g"
+    read -r l r t b <<<"$e"
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# rig_wm_state WID: the atoms of _NET_WM_STATE, space separated (empty when none).
+rig_wm_state() {
+    local v
+    v=$(xprop -id "$1" _NET_WM_STATE) || _rig_fail "rig_wm_state: no window $1" || return 1
+    [[ $v == *" = "* ]] || return 0
+    v=${v#* = }
+    echo "${v//,/}"
+}
+
+# rig_workarea: "x y w h" of the first desktop's work area.
+rig_workarea() {
+    local v
+    v=$(xprop -root _NET_WORKAREA) || return 1
+    [[ $v =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+) ]] ||
+        _rig_fail "no _NET_WORKAREA on the root window" || return 1
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+}
+
+# rig_screenshot FILE: the whole screen.
+rig_screenshot() {
+    import -window root "$1" || _rig_fail "rig_screenshot: import failed"
+}
+
+# rig_pixel X Y [FILE]: "r g b" (0..255) of a point of the screen, or of the image FILE.
+rig_pixel() {
+    local src=${3:-} tmp='' out
+    if [[ -z $src ]]; then
+        tmp=$(mktemp --suffix=.png) || return 1
+        rig_screenshot "$tmp" || { rm -f "$tmp"; return 1; }
+        src=$tmp
+    fi
+    out=$(convert "$src" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>&1)
+    [[ -n $tmp ]] && rm -f "$tmp"
+    [[ $out =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || _rig_fail "rig_pixel: $out" || return 1
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}"
+}
+
+# rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block).
+rig_ocr() {
+    local tmp
+    tmp=$(mktemp --suffix=.png) || return 1
+    import -window root -crop "${3}x${4}+$1+$2" +repage -resize 300% -colorspace Gray "$tmp" ||
+        { rm -f "$tmp"; _rig_fail "rig_ocr: import failed"; return 1; }
+    tesseract "$tmp" stdout --psm "${RIG_OCR_PSM:-6}" 2>/dev/null | sed '/^[[:space:]]*$/d'
+    local rc=${PIPESTATUS[0]}
+    rm -f "$tmp"
+    ((rc == 0)) || _rig_fail "rig_ocr: tesseract failed"
+}
+
+rig_click() { xdotool mousemove --sync "$1" "$2" click 1; }
+rig_key() { xdotool key --delay 30 "$@"; }
+rig_type() { xdotool type --delay 30 -- "$1"; }
+
+# rig_record_mark: the recording's position now, in seconds. Computed from the wall clock and the
+# recording's origin (measured at rig start), so that the recorder's buffering (10 ms blocks, more
+# on a busy machine) does not make it lag. A sound a program starts at this moment is recorded
+# within a few ms of the mark, either side (see README.md for measurements).
+rig_record_mark() {
+    local origin=${HORAE_RIG_RECORDING_ORIGIN_US:?no recording origin in the rig environment}
+    local us=$((${EPOCHREALTIME//[!0-9]/} - origin))
+    printf '%d.%06d\n' $((us / 1000000)) $((us % 1000000))
+}
+
+_rig_recorded_s() {
+    local bytes
+    bytes=$(stat -c %s "$HORAE_RIG_RECORDING") || return 1
+    echo $((bytes * 1000000 / (2 * RIG_RATE)))
+}
+
+# rig_tones FROM_S [TO_S]: the tones that start from FROM_S (less 20 ms, the mark's uncertainty)
+# up to TO_S, one line each: "start_s length_ms frequency_hz", start_s on the scale of
+# rig_record_mark; each measured whole. Waits until the recording holds everything played up to
+# now (or to TO_S).
+rig_tones() {
+    local tool until_us
+    tool=$(_rig_tool tone_cut) || return 1
+    if [[ -n ${2:-} ]]; then
+        until_us=$(_rig_s_to_us "$2")
+    else
+        until_us=$(($(_rig_now_us) - HORAE_RIG_RECORDING_ORIGIN_US))
+    fi
+    # 30 ms more than wanted: the recorder delivers in 10 ms blocks.
+    local want=$((until_us + 30000)) deadline=$(($(_rig_now_us) + 5000000)) have
+    while have=$(_rig_recorded_s) && ((have < want)); do
+        (($(_rig_now_us) < deadline)) ||
+            _rig_fail "the recording stalls at ${have} us (wanted ${want}); is parec running?" ||
+            return 1
+        sleep 0.01
+    done
+    local from_us
+    from_us=$(_rig_s_to_us "$1")
+    from_us=$((from_us > 20000 ? from_us - 20000 : 0))
+    "$tool" "$HORAE_RIG_RECORDING" "$(printf '%d.%06d' $((from_us / 1000000)) $((from_us % 1000000)))" \
+        ${2:+"$2"}
+}
+
+# rig_dock_top HEIGHT: a dock window across the top with a strut of HEIGHT px; prints its pid.
+rig_dock_top() {
+    local tool pid
+    tool=$(_rig_tool dock) || return 1
+    rig_start_app "$tool" "$1" >/dev/null
+    pid=$RIG_LAST_PID
+    rig_wait_for 10 grep -q '^0x' "$RIG_LAST_LOG" || return 1
+    echo "$pid"
+}
+
+# rig_faketime_start FILE CMD...: start CMD with its wall clock offset by the contents of FILE
+# ("+0" at first; see rig_faketime_shift). Its monotonic clock is left alone, so timers run on.
+rig_faketime_start() {
+    local file=$1
+    shift
+    [[ -f $file ]] || echo "+0" >"$file"
+    # A sanitized binary wants its runtime first among the preloaded libraries; libfaketime is.
+    rig_start_app env LD_PRELOAD="$RIG_FAKETIME_LIB${LD_PRELOAD:+:$LD_PRELOAD}" \
+        FAKETIME_TIMESTAMP_FILE="$file" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+}
+
+# rig_faketime_shift FILE OFFSET: set the offset ("-1h", "+10m", "+30", ...) of programs started
+# with that FILE. Replaced in one step, so that a program never reads a half-written file.
+rig_faketime_shift() {
+    echo "$2" >"$1.new" && mv -f "$1.new" "$1"
+}
