@@ -37,8 +37,6 @@ Application::Application(int& argc, char** argv) : QApplication(PrepareEnvironme
     // "Times New Roman" reaches Liberation Serif through fontconfig's metric aliases; the
     // other design font has no metric twin there.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
 
     setKeyboardInputInterval(500);
 }

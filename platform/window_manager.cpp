@@ -93,18 +93,20 @@ xcb_window_t XWindowOf(QWidget* window) {
     return handle ? static_cast<xcb_window_t>(handle->winId()) : kNoWindow;
 }
 
-enum class Via { kAuto, kProperty };
+// How a state change reaches the window manager: a withdrawn window's state is its own
+// property, a mapped one's is asked for with a client message.
+enum class Via { kAuto, kProperty, kMessage };
 
 // Sets or clears a _NET_WM_STATE atom (and an optional companion) of a top-level window.
 void ChangeNetWmState(QWidget* window, const char* state, const char* companion, bool on,
-                      Via via = Via::kAuto) {
+                      Via via) {
     xcb_connection_t* c = X11Connection();
     const xcb_window_t w = XWindowOf(window);
     if (!c || w == kNoWindow) return;
     const xcb_atom_t netWmState = Atom(c, "_NET_WM_STATE");
     const xcb_atom_t one = Atom(c, state);
     const xcb_atom_t two = companion ? Atom(c, companion) : kNoAtom;
-    if (via == Via::kAuto && window->isVisible() && Managed(c, w)) {
+    if (via == Via::kMessage || (via == Via::kAuto && window->isVisible() && Managed(c, w))) {
         // Source indication 1: a normal application.
         SendToRoot(c, w, netWmState, {on ? 1u : 0u, one, two, 1u, 0u});
         return;
@@ -141,9 +143,34 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t w) {
     return std::nullopt;
 }
 
+// The window's frame in its own (device-independent) pixels; none while not known.
+std::optional<QMargins> FrameOf(QWidget* window) {
+    window->winId();  // the native window, so that its frame can be known or asked for
+    if (xcb_connection_t* c = X11Connection()) {
+        const std::optional<QMargins> extents = FrameExtents(c, XWindowOf(window));
+        if (!extents) return std::nullopt;
+        const qreal ratio = window->devicePixelRatioF();
+        return QMargins(qRound(extents->left() / ratio), qRound(extents->top() / ratio),
+                        qRound(extents->right() / ratio), qRound(extents->bottom() / ratio));
+    }
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+bool Iconic(QWidget* window) {
+    if (window->isMinimized()) return true;
+    xcb_connection_t* c = X11Connection();
+    if (!c) return false;
+    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    const auto state = ReadProperty32(c, XWindowOf(window), wmState, wmState);
+    return !state.empty() && state[0] == 3;
+}
+
 // --- What each window keeps across hide and show ---------------------------------------------
 
-void Center(QWidget* window, bool deferIfUnknown);
+void Center(QWidget* window, bool again);
 
 // Lives on a top-level widget. The window manager drops _NET_WM_STATE when a window is
 // withdrawn and Qt writes its own when mapping, so the wanted states are written again
@@ -151,17 +178,18 @@ void Center(QWidget* window, bool deferIfUnknown);
 class WindowHints final : public QObject {
 public:
     static WindowHints* Of(QWidget* window) {
-        if (auto* found = window->findChild<WindowHints*>(QString(), Qt::FindDirectChildrenOnly))
-            return found;
+        if (auto* found = Find(window)) return const_cast<WindowHints*>(found);
         return new WindowHints(window);
     }
+    // Without Q_OBJECT, findChild<WindowHints*> would match any child object.
     static const WindowHints* Find(const QWidget* window) {
-        return window->findChild<WindowHints*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QObject* child : window->children())
+            if (auto* hints = dynamic_cast<WindowHints*>(child)) return hints;
+        return nullptr;
     }
 
     std::optional<bool> above;
     std::optional<bool> skipTaskbar;
-    bool centerWhenMapped = false;
 
     void Apply(Via via) {
         if (above)
@@ -171,13 +199,11 @@ public:
             ChangeNetWmState(window_, "_NET_WM_STATE_SKIP_TASKBAR", nullptr, *skipTaskbar, via);
     }
 
-    void WatchHandle() {
-        QWindow* handle = window_->windowHandle();
-        if (handle && handle != handle_) {
-            if (handle_) handle_->removeEventFilter(this);
-            handle_ = handle;
-            handle_->installEventFilter(this);
-        }
+    // Centres the window again once it is mapped, when its real frame is known.
+    void CenterWhenMapped() {
+        centerWhenMapped_ = true;
+        waitingForMap_ = true;
+        WatchHandle();
     }
 
 protected:
@@ -190,11 +216,12 @@ protected:
             waitingForMap_ = false;
         } else if (watched == handle_ && event->type() == QEvent::Expose && waitingForMap_ &&
                    handle_->isExposed()) {
+            // Qt reports a map as an expose; the window manager has the window by now.
             waitingForMap_ = false;
-            Apply(Via::kAuto);  // mapped: asked of the window manager
-            if (centerWhenMapped) {
-                centerWhenMapped = false;
-                Center(window_, false);
+            Apply(Via::kMessage);
+            if (centerWhenMapped_) {
+                centerWhenMapped_ = false;
+                Center(window_, true);
             }
         }
         return false;
@@ -206,40 +233,45 @@ private:
         WatchHandle();
     }
 
+    void WatchHandle() {
+        QWindow* handle = window_->windowHandle();
+        if (handle && handle != handle_) {
+            if (handle_) handle_->removeEventFilter(this);
+            handle_ = handle;
+            handle_->installEventFilter(this);
+        }
+    }
+
     QWidget* window_;
     QWindow* handle_ = nullptr;
     bool waitingForMap_ = false;
+    bool centerWhenMapped_ = false;
 };
 
-void Center(QWidget* window, bool deferIfUnknown) {
+// again: the window is mapped and this is the check with its real frame.
+void Center(QWidget* window, bool again) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized)) window->adjustSize();
-
-    QMargins frame;
-    if (xcb_connection_t* c = X11Connection()) {
-        window->winId();  // the native window, so the window manager can be asked about it
-        const std::optional<QMargins> extents = FrameExtents(c, XWindowOf(window));
-        if (extents) {
-            const qreal ratio = window->devicePixelRatioF();
-            frame = QMargins(qRound(extents->left() / ratio), qRound(extents->top() / ratio),
-                             qRound(extents->right() / ratio), qRound(extents->bottom() / ratio));
-        } else if (deferIfUnknown) {
-            WindowHints::Of(window)->centerWhenMapped = true;
-        }
-    } else {
-        frame = QMargins(window->geometry().left() - window->frameGeometry().left(),
-                         window->geometry().top() - window->frameGeometry().top(),
-                         window->frameGeometry().right() - window->geometry().right(),
-                         window->frameGeometry().bottom() - window->geometry().bottom());
+    window->winId();
+    if (!again && Iconic(window)) {
+        // Moving an iconic window maps it where the window manager likes; it is centred when
+        // it comes back.
+        WindowHints::Of(window)->CenterWhenMapped();
+        return;
     }
-
+    const std::optional<QMargins> frame = FrameOf(window);
+    const QMargins margins = frame.value_or(QMargins());
     const QRect area = screen->geometry();
-    const int outerWidth = window->width() + frame.left() + frame.right();
-    const int outerHeight = window->height() + frame.top() + frame.bottom();
-    // QWidget::move places a top-level window's frame, not its client area.
-    window->move(area.x() + std::max(0, (area.width() - outerWidth) / 2),
-                 area.y() + std::max(0, (area.height() - outerHeight) / 2));
+    const int outerWidth = window->width() + margins.left() + margins.right();
+    const int outerHeight = window->height() + margins.top() + margins.bottom();
+    const QPoint outer(area.x() + std::max(0, (area.width() - outerWidth) / 2),
+                       area.y() + std::max(0, (area.height() - outerHeight) / 2));
+    // The client area is placed, not the frame: QWidget::move would place the frame by Qt's
+    // own idea of it, which is stale after a map or a restore.
+    window->setGeometry(QRect(outer + QPoint(margins.left(), margins.top()), window->size()));
+    // A frame asked for before the map is the window manager's estimate.
+    if (!again && (!window->isVisible() || !frame)) WindowHints::Of(window)->CenterWhenMapped();
 }
 
 }  // namespace
@@ -247,18 +279,21 @@ void Center(QWidget* window, bool deferIfUnknown) {
 void SetStayOnTop(QWidget* window, bool on) {
     window = window->window();
     // Qt's flag is kept in step for everything Qt derives from it, but only on the widget:
-    // changing it on the native window makes Qt re-create that window at its next show.
+    // changing it on the native window makes Qt re-create that window at its next show, and a
+    // native window made with it gets Qt's "above" at every map. So the native window is made
+    // first.
+    window->winId();
     window->overrideWindowFlags(window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
     WindowHints* hints = WindowHints::Of(window);
     hints->above = on;
-    ChangeNetWmState(window, "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP", on);
+    ChangeNetWmState(window, "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP", on, Via::kAuto);
 }
 
 void SetSkipTaskbar(QWidget* window, bool on) {
     window = window->window();
     WindowHints* hints = WindowHints::Of(window);
     hints->skipTaskbar = on;
-    ChangeNetWmState(window, "_NET_WM_STATE_SKIP_TASKBAR", nullptr, on);
+    ChangeNetWmState(window, "_NET_WM_STATE_SKIP_TASKBAR", nullptr, on, Via::kAuto);
 }
 
 bool SkipsTaskbar(const QWidget* window) {
@@ -266,7 +301,9 @@ bool SkipsTaskbar(const QWidget* window) {
     return hints && hints->skipTaskbar.value_or(false);
 }
 
-void CenterOnPrimaryScreen(QWidget* window) { Center(window->window(), true); }
+void CenterOnPrimaryScreen(QWidget* window) { Center(window->window(), false); }
+
+QMargins FrameMargins(QWidget* window) { return FrameOf(window->window()).value_or(QMargins()); }
 
 QRect WorkArea() {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -2,6 +2,7 @@
 // What the forms ask of the window manager that Qt does not give: stay on top, no taskbar
 // button, centring by outer size, the work area and its changes.
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 
@@ -20,6 +21,10 @@ bool SkipsTaskbar(const QWidget* window);
 // Moves the window so that its outer (frame) rectangle is centred on the whole primary screen:
 // max(0, (screen - outer) / 2) on each axis. A window not yet shown is centred as it maps.
 void CenterOnPrimaryScreen(QWidget* window);
+
+// The frame the window manager gives the window (asked of it for a window not yet mapped);
+// none while that is not known.
+QMargins FrameMargins(QWidget* window);
 
 // The primary screen's work area (the screen less docks and taskbars).
 QRect WorkArea();

@@ -1,0 +1,598 @@
+// The platform layer on the rig's desktop (X server, IceWM, PulseAudio), checked from outside:
+// window states, frames and the work area read over a connection of the test's own, the beep
+// read back from the recording of the sound server's output.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pulse/simple.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/beep.h"
+#include "platform/window_manager.h"
+
+namespace horae::platform {
+namespace {
+
+// --- The X server seen from outside ----------------------------------------------------------
+
+class XProbe {
+public:
+    XProbe() : c_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~XProbe() { xcb_disconnect(c_); }
+    XProbe(const XProbe&) = delete;
+    XProbe& operator=(const XProbe&) = delete;
+
+    bool Ok() const { return xcb_connection_has_error(c_) == 0; }
+    xcb_connection_t* Connection() const { return c_; }
+    xcb_window_t Root() const { return root_; }
+
+    xcb_atom_t Atom(const char* name) const {
+        const auto reply = Own(xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr));
+        return reply ? reply->atom : 0;
+    }
+
+    std::vector<std::uint32_t> Property32(xcb_window_t w, const char* property,
+                                          xcb_atom_t type) const {
+        const auto reply = Own(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, Atom(property), type, 0, 1024), nullptr));
+        if (!reply || reply->format != 32) return {};
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
+    bool HasState(xcb_window_t w, const char* state) const {
+        const auto atoms = Property32(w, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        return std::find(atoms.begin(), atoms.end(), Atom(state)) != atoms.end();
+    }
+
+    // 1 normal, 3 iconic, 0 or none: withdrawn (not managed).
+    std::uint32_t WmState(xcb_window_t w) const {
+        const auto state = Property32(w, "WM_STATE", Atom("WM_STATE"));
+        return state.empty() ? 0 : state[0];
+    }
+    bool Mapped(xcb_window_t w) const {
+        return WmState(w) == 1 && Property32(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4;
+    }
+
+    QRect ClientGeometry(xcb_window_t w) const {
+        const auto geometry = Own(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+        const auto origin = Own(xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr));
+        if (!geometry || !origin) return {};
+        return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    }
+
+    // The frame: the client rectangle grown by _NET_FRAME_EXTENTS (left, right, top, bottom).
+    QRect OuterGeometry(xcb_window_t w) const {
+        const auto e = Property32(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        if (e.size() != 4) return {};
+        return ClientGeometry(w).adjusted(-static_cast<int>(e[0]), -static_cast<int>(e[2]),
+                                          static_cast<int>(e[1]), static_cast<int>(e[3]));
+    }
+
+    QRect WorkArea() const {
+        const auto area = Property32(root_, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+        if (area.size() < 4) return {};
+        return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                static_cast<int>(area[3])};
+    }
+
+    // Bottom to top.
+    int StackingIndex(xcb_window_t w) const {
+        const auto list = Property32(root_, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+        const auto it = std::find(list.begin(), list.end(), w);
+        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    }
+
+    QSize ScreenSize() const {
+        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        return {s->width_in_pixels, s->height_in_pixels};
+    }
+
+    // A dock window reserving a strip at the top of the screen, as a panel would.
+    xcb_window_t CreateTopDock(int height) const {
+        const QSize screen = ScreenSize();
+        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const xcb_window_t w = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, 0, 0,
+                          static_cast<std::uint16_t>(screen.width()),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          s->root_visual, 0, nullptr);
+        const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dock);
+        const auto h = static_cast<std::uint32_t>(height);
+        const auto right = static_cast<std::uint32_t>(screen.width() - 1);
+        const std::uint32_t strut[12] = {0, 0, h, 0, 0, 0, 0, 0, 0, right, 0, 0};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_STRUT"),
+                            XCB_ATOM_CARDINAL, 32, 4, strut);
+        xcb_map_window(c_, w);
+        xcb_flush(c_);
+        return w;
+    }
+    // Raises the window as the user would, through the window manager.
+    void Raise(xcb_window_t w) const {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = Atom("_NET_RESTACK_WINDOW");
+        event.data.data32[0] = 2;  // source: the user (pager); no sibling; detail Above (0)
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c_);
+    }
+
+    // Moves the frame as the user would, through the window manager.
+    void MoveFrame(xcb_window_t w, int x, int y) const {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = Atom("_NET_MOVERESIZE_WINDOW");
+        // North-west gravity (the frame's corner), x and y given, source: the user (pager).
+        event.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (2u << 12);
+        event.data.data32[1] = static_cast<std::uint32_t>(x);
+        event.data.data32[2] = static_cast<std::uint32_t>(y);
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c_);
+    }
+    void Destroy(xcb_window_t w) const {
+        xcb_destroy_window(c_, w);
+        xcb_flush(c_);
+    }
+
+private:
+    template <class T>
+    static std::unique_ptr<T, decltype(&std::free)> Own(T* reply) {
+        return {reply, &std::free};
+    }
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
+xcb_window_t XId(QWidget& window) {
+    return static_cast<xcb_window_t>(window.windowHandle()->winId());
+}
+
+template <class F>
+bool WaitFor(F condition, int timeoutMs = 5000) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+class RigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("HORAE_RIG_ENV")) GTEST_SKIP() << "runs on the rig (HORAE_RIG_ENV)";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(probe.Ok());
+    }
+
+    // Shows the window and waits until the window manager has taken it on and Qt has seen
+    // it mapped.
+    void ShowAndWait(QWidget& window) {
+        window.show();
+        ASSERT_TRUE(WaitFor([&] { return probe.Mapped(XId(window)); })) << "window not mapped";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void HideAndWait(QWidget& window) {
+        window.hide();
+        ASSERT_TRUE(WaitFor([&] { return probe.WmState(XId(window)) == 0; })) << "not withdrawn";
+    }
+    // For a state that must not come: everything sent so far is handled, then a moment more.
+    void Settle() {
+        std::free(xcb_get_input_focus_reply(probe.Connection(),
+                                            xcb_get_input_focus(probe.Connection()), nullptr));
+        QTest::qWait(300);
+    }
+
+    XProbe probe;
+};
+
+// --- Stay on top -----------------------------------------------------------------------------
+
+using StayOnTop = RigTest;
+
+TEST_F(StayOnTop, OnAndOffOnAShownWindowKeepsItAboveOrNot) {
+    QWidget top, other;
+    top.setWindowTitle(QStringLiteral("on top"));
+    top.setGeometry(100, 100, 300, 200);
+    other.setWindowTitle(QStringLiteral("other"));
+    other.setGeometry(150, 150, 300, 200);
+    ShowAndWait(top);
+    const xcb_window_t id = XId(top);
+
+    SetStayOnTop(&top, true);
+    EXPECT_TRUE(WaitFor([&] { return probe.HasState(id, "_NET_WM_STATE_ABOVE"); }));
+    ShowAndWait(other);
+    probe.Raise(XId(other));
+    Settle();
+    EXPECT_GT(probe.StackingIndex(id), probe.StackingIndex(XId(other)))
+        << "the on-top window stays above a window raised after it";
+
+    SetStayOnTop(&top, false);
+    EXPECT_TRUE(WaitFor([&] { return !probe.HasState(id, "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(WaitFor([&] {
+        probe.Raise(XId(other));  // again until the window manager has the state change too
+        return probe.StackingIndex(XId(other)) > probe.StackingIndex(id);
+    })) << "an ordinary window again";
+    EXPECT_EQ(XId(top), id) << "the same window throughout";
+}
+
+TEST_F(StayOnTop, SetWhileHiddenHoldsFromTheNextShowOnTheSameWindow) {
+    QWidget window;
+    window.setGeometry(200, 200, 300, 200);
+    SetStayOnTop(&window, true);  // before the first show
+    ShowAndWait(window);
+    const xcb_window_t id = XId(window);
+    EXPECT_TRUE(WaitFor([&] { return probe.HasState(id, "_NET_WM_STATE_ABOVE"); }));
+
+    HideAndWait(window);
+    SetStayOnTop(&window, false);
+    ShowAndWait(window);
+    Settle();
+    EXPECT_FALSE(probe.HasState(XId(window), "_NET_WM_STATE_ABOVE"));
+
+    HideAndWait(window);
+    SetStayOnTop(&window, true);
+    ShowAndWait(window);
+    EXPECT_TRUE(WaitFor([&] { return probe.HasState(XId(window), "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_EQ(XId(window), id) << "not re-created";
+}
+
+// --- No taskbar button -----------------------------------------------------------------------
+
+using SkipTaskbar = RigTest;
+
+TEST_F(SkipTaskbar, OnAndOffSurvivingHideAndShow) {
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    SetSkipTaskbar(&window, true);
+    ShowAndWait(window);
+    EXPECT_TRUE(WaitFor([&] { return probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"); }))
+        << "set before the first show";
+
+    for (int round = 0; round < 3; ++round) {
+        HideAndWait(window);
+        ShowAndWait(window);
+        EXPECT_TRUE(
+            WaitFor([&] { return probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"); }))
+            << "after hide/show " << round;
+        Settle();
+        EXPECT_TRUE(probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"))
+            << "and it stays, round " << round;
+    }
+
+    SetSkipTaskbar(&window, false);
+    EXPECT_TRUE(
+        WaitFor([&] { return !probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"); }));
+    HideAndWait(window);
+    ShowAndWait(window);
+    Settle();
+    EXPECT_FALSE(probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"));
+
+    SetSkipTaskbar(&window, true);
+    EXPECT_TRUE(WaitFor([&] { return probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"); }))
+        << "on a shown window";
+    SetStayOnTop(&window, true);
+    EXPECT_TRUE(WaitFor([&] { return probe.HasState(XId(window), "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR")) << "both at once";
+}
+
+// --- Centring --------------------------------------------------------------------------------
+
+using Centring = RigTest;
+
+QPoint CentredFrame(QSize screen, QSize outer) {
+    return {std::max(0, (screen.width() - outer.width()) / 2),
+            std::max(0, (screen.height() - outer.height()) / 2)};
+}
+
+TEST_F(Centring, ByOuterSizeOnTheWholeScreenBeforeAndAfterShowing) {
+    const QSize screen = probe.ScreenSize();
+    const struct {
+        QSize size;
+        bool frameless;
+    } cases[] = {
+        {{400, 250}, false},
+        {{401, 251}, false},
+        {{544 - 10, 320 - 29}, false},
+        {{108, 28}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height()
+                                        << (c.frameless ? " frameless" : ""));
+        QWidget window(nullptr, c.frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
+        window.resize(c.size);
+        CenterOnPrimaryScreen(&window);
+        ShowAndWait(window);
+        const xcb_window_t id = XId(window);
+        QRect outer;
+        const auto centred = [&] {
+            outer = probe.OuterGeometry(id);
+            return outer.topLeft() == CentredFrame(screen, outer.size());
+        };
+        EXPECT_TRUE(WaitFor(centred)) << "first show: frame at " << outer.x() << "," << outer.y()
+                                      << " size " << outer.width() << "x" << outer.height();
+        EXPECT_EQ(probe.ClientGeometry(id).size(), c.size) << "the window keeps its size";
+
+        // Moved by the user, then centred again while shown.
+        probe.MoveFrame(id, 10, 20);
+        EXPECT_TRUE(WaitFor([&] {
+            outer = probe.OuterGeometry(id);
+            return outer.topLeft() == QPoint(10, 20) &&
+                   window.geometry().topLeft() == probe.ClientGeometry(id).topLeft();
+        })) << "moved by the user: frame at " << outer.x() << "," << outer.y();
+        CenterOnPrimaryScreen(&window);
+        EXPECT_TRUE(WaitFor(centred)) << "centred again: frame at " << outer.x() << ","
+                                      << outer.y();
+    }
+}
+
+TEST_F(Centring, AMinimisedWindowComesBackCentredAndNormal) {
+    // The stop actions of a form centre and restore it, in either order.
+    for (const bool centreFirst : {true, false}) {
+        SCOPED_TRACE(centreFirst ? "centred, then shown normal" : "shown normal, then centred");
+        QWidget window;
+        window.resize(400, 250);
+        window.move(30, 40);
+        ShowAndWait(window);
+        const xcb_window_t id = XId(window);
+        window.showMinimized();
+        ASSERT_TRUE(WaitFor([&] { return probe.WmState(id) == 3; })) << "iconic";
+        if (centreFirst) CenterOnPrimaryScreen(&window);
+        window.showNormal();
+        if (!centreFirst) CenterOnPrimaryScreen(&window);
+        ASSERT_TRUE(WaitFor([&] { return probe.WmState(id) == 1; })) << "normal again";
+        QRect outer;
+        EXPECT_TRUE(WaitFor([&] {
+            outer = probe.OuterGeometry(id);
+            return outer.topLeft() == CentredFrame(probe.ScreenSize(), outer.size());
+        })) << "frame at " << outer.x() << "," << outer.y();
+        EXPECT_EQ(probe.ClientGeometry(id).size(), QSize(400, 250));
+        EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+    }
+}
+
+// --- Work area -------------------------------------------------------------------------------
+
+using WorkAreaOnRig = RigTest;
+
+TEST_F(WorkAreaOnRig, ReadAndItsChangeNoticedWhenADockAppearsAtTheTop) {
+    const QRect before = probe.WorkArea();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(WorkArea(), before);
+    EXPECT_LT(before.height(), probe.ScreenSize().height()) << "the taskbar reserves its strip";
+
+    WorkAreaWatcher watcher;
+    QSignalSpy changed(&watcher, &WorkAreaWatcher::Changed);
+    const xcb_window_t dock = probe.CreateTopDock(40);
+    const QRect withDock(before.x(), before.y() + 40, before.width(), before.height() - 40);
+    EXPECT_TRUE(WaitFor([&] { return !changed.isEmpty(); })) << "no change noticed";
+    EXPECT_TRUE(WaitFor([&] { return WorkArea() == withDock; }));
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).toRect(), withDock);
+    EXPECT_EQ(probe.WorkArea(), withDock);
+
+    changed.clear();
+    probe.Destroy(dock);
+    EXPECT_TRUE(WaitFor([&] { return WorkArea() == before; }));
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).toRect(), before);
+}
+
+// --- The beep, recorded ----------------------------------------------------------------------
+
+constexpr int kRate = 48000;
+
+std::int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Tone {
+    double startUs = 0, endUs = 0, frequencyHz = 0;
+    int count = 0;  // separate bursts of sound found
+};
+
+// Finds the sound in the recording between two wall-clock times: its first and last loud
+// sample and its frequency from the rising zero crossings.
+Tone FindTone(const std::string& file, std::int64_t originUs, std::int64_t fromUs,
+              std::int64_t toUs) {
+    const auto sampleAt = [&](std::int64_t us) { return (us - originUs) * kRate / 1'000'000; };
+    const std::int64_t first = std::max<std::int64_t>(0, sampleAt(fromUs));
+    const std::int64_t last = sampleAt(toUs);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(last - first));
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(first * 2);
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * 2));
+    samples.resize(static_cast<std::size_t>(in.gcount() / 2));
+
+    constexpr int kLoud = 1500;   // the tone's peak is about 16000
+    constexpr int kGap = kRate / 100;  // 10 ms of quiet parts two tones
+    Tone tone;
+    std::int64_t loudFirst = -1, loudLast = -1;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) < kLoud) continue;
+        const auto at = static_cast<std::int64_t>(i);
+        if (loudLast < 0 || at - loudLast > kGap) ++tone.count;
+        if (loudFirst < 0) loudFirst = at;
+        loudLast = at;
+    }
+    if (loudFirst < 0) return tone;
+    const auto timeOf = [&](std::int64_t sample) {
+        return static_cast<double>(originUs) + static_cast<double>(first + sample) * 1e6 / kRate;
+    };
+    tone.startUs = timeOf(loudFirst);
+    tone.endUs = timeOf(loudLast + 1);
+
+    std::vector<double> rising;
+    for (auto i = static_cast<std::size_t>(loudFirst); i < static_cast<std::size_t>(loudLast); ++i)
+        if (samples[i] < 0 && samples[i + 1] >= 0)
+            rising.push_back(static_cast<double>(i) +
+                             samples[i] / static_cast<double>(samples[i] - samples[i + 1]));
+    if (rising.size() > 2)
+        tone.frequencyHz =
+            static_cast<double>(rising.size() - 1) * kRate / (rising.back() - rising.front());
+    return tone;
+}
+
+std::int64_t FileSize(const std::string& file) {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+using RecordedBeep = RigTest;
+
+TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
+    const char* recording = std::getenv("HORAE_RIG_RECORDING");
+    const char* origin = std::getenv("HORAE_RIG_RECORDING_ORIGIN_US");
+    ASSERT_TRUE(recording && origin) << "the rig's recording and its origin";
+    const std::int64_t originUs = std::atoll(origin);
+
+    PulseBeeper beeper;  // the first tone also opens the stream
+    for (const unsigned ms : {100u, 500u, 100u, 500u}) {
+        SCOPED_TRACE(testing::Message() << ms << " ms");
+        QTest::qWait(150);
+        const std::int64_t called = NowUs();
+        beeper.Beep(840, ms);
+        const std::int64_t returned = NowUs();
+
+        const std::int64_t until = returned + 200'000;
+        ASSERT_TRUE(WaitFor([&] {
+            return FileSize(recording) >= (until - originUs) * kRate / 1'000'000 * 2;
+        })) << "the recording does not reach the end of the tone";
+        const Tone tone = FindTone(recording, originUs, called - 100'000, until);
+        ASSERT_EQ(tone.count, 1) << "one tone";
+        const double startDelayMs = (tone.startUs - static_cast<double>(called)) / 1000;
+        const double returnDelayMs = (static_cast<double>(returned) - tone.endUs) / 1000;
+        const double lengthMs = (tone.endUs - tone.startUs) / 1000;
+        std::printf("[ measured ] %u ms: start %+.1f ms after the call, length %.1f ms, "
+                    "%.2f Hz, return %+.1f ms after the end\n",
+                    ms, startDelayMs, lengthMs, tone.frequencyHz, returnDelayMs);
+        EXPECT_NEAR(tone.frequencyHz, 840.0, 8.4);
+        EXPECT_NEAR(lengthMs, ms, 5.0);
+        EXPECT_LE(startDelayMs, 30.0);
+        EXPECT_LE(returnDelayMs, 30.0);
+        // The recording's origin is an estimate to a few milliseconds; beyond that the call
+        // would have returned before the tone ended.
+        EXPECT_GE(returnDelayMs, -5.0);
+    }
+}
+
+// A private sound server the test can end when it likes.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer() {
+        char pattern[] = "/tmp/horae-pulse.XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir_ = pattern;
+        socket_ = dir_ + "/native";
+        const std::string socketModule =
+            "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1";
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            setenv("HOME", dir_.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+            setenv("PULSE_RUNTIME_PATH", dir_.c_str(), 1);
+            setenv("PULSE_STATE_PATH", dir_.c_str(), 1);
+            unsetenv("DISPLAY");
+            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                   "--disallow-exit", "--use-pid-file=no", "-L", socketModule.c_str(), "-L",
+                   "module-null-sink sink_name=gone norewinds=1", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~PrivateSoundServer() {
+        Kill();
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    std::string Address() const { return "unix:" + socket_; }
+    bool Answers() const {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
+        pa_simple* s = pa_simple_new(Address().c_str(), "probe", PA_STREAM_PLAYBACK, nullptr,
+                                     "probe", &spec, nullptr, nullptr, nullptr);
+        if (s) pa_simple_free(s);
+        return s != nullptr;
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    std::string dir_, socket_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(RecordedBeep, ServerGoneMidRunReturnsAtOnceAndSaysWhyOnce) {
+    PrivateSoundServer server;
+    ASSERT_TRUE(WaitFor([&] { return server.Answers(); }, 15000)) << "private server";
+    const char* old = std::getenv("PULSE_SERVER");
+    const std::string saved = old ? old : "";
+    setenv("PULSE_SERVER", server.Address().c_str(), 1);
+    PulseBeeper beeper;
+    const auto timed = [&](unsigned ms) {
+        const auto start = std::chrono::steady_clock::now();
+        beeper.Beep(840, ms);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    EXPECT_GE(timed(100), 95.0) << "played while the server runs";
+    server.Kill();
+    ::testing::internal::CaptureStderr();
+    const double afterDeath = timed(100);
+    const double again = timed(500);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (old)
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+    EXPECT_LT(afterDeath, 50.0);
+    EXPECT_LT(again, 50.0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+}  // namespace
+}  // namespace horae::platform

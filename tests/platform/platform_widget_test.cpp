@@ -1,0 +1,460 @@
+// The platform layer without a desktop: title rule, fonts and colours, the display panel, the
+// digit lists, the error box and the guard, regional settings on a locale change, the beep
+// without a sound server, and the window-manager calls as far as Qt sees them.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QFontInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/beep.h"
+#include "platform/display_panel.h"
+#include "platform/widgets.h"
+#include "platform/window_manager.h"
+#include "time/regional_settings.h"
+#include "time/time_value.h"
+
+namespace horae::platform {
+namespace {
+
+// --- Application title -----------------------------------------------------------------------
+
+TEST(TitleFromPath, FileNameCutAtFirstDotRestLowered) {
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"countdown_strip", "countdown_strip"},
+        {"/usr/local/bin/countdown", "countdown"},
+        {"Clock.bin", "Clock"},
+        {"COUNTDOWN", "Countdown"},
+        {"cOUNT.Down.exe", "count"},
+        {"./build.d/apps/CountDown", "Countdown"},  // a dot in a directory cuts nothing
+        {"/opt/x/.hidden", ""},
+        {"X", "X"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Application::TitleFromPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.title))
+            << c.path;
+}
+
+TEST(Application, TitleIsTheTestProgramsName) {
+    EXPECT_EQ(Application::Title(), QStringLiteral("platform_widget_test"));
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QGuiApplication::applicationName())
+        << "a display name set would be appended to every window title";
+    EXPECT_EQ(QApplication::keyboardInputInterval(), 500);
+}
+
+// --- Design fonts and colours ----------------------------------------------------------------
+
+TEST(DesignFont, FamiliesResolveToTheirMetricStandIns) {
+    const struct {
+        const char* family;
+        int height;
+        bool bold;
+        const char* resolved;
+    } cases[] = {
+        {"Times New Roman", 140, true, "Liberation Serif"},
+        {"Times New Roman", 21, true, "Liberation Serif"},
+        {"MS Sans Serif", 11, false, "Liberation Sans"},
+        {"MS Sans Serif", 11, true, "Liberation Sans"},
+    };
+    for (const auto& c : cases) {
+        const QFontInfo info(DesignFont(QString::fromUtf8(c.family), c.height, c.bold));
+        EXPECT_EQ(info.family(), QString::fromUtf8(c.resolved)) << c.family;
+        EXPECT_EQ(info.pixelSize(), c.height) << c.family;
+        EXPECT_EQ(info.bold(), c.bold) << c.family;
+    }
+}
+
+TEST(ToQColor, NamedAndSystemColours) {
+    EXPECT_EQ(ToQColor(TColor::clAqua), QColor(0, 255, 255));
+    EXPECT_EQ(ToQColor(TColor::clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(TColor::clYellow), QColor(255, 255, 0));
+    EXPECT_EQ(ToQColor(TColor::clLime), QColor(0, 255, 0));
+    EXPECT_EQ(ToQColor(TColor::clGreen), QColor(0, 128, 0));
+    EXPECT_EQ(ToQColor(TColor::clWindowText), QApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(ToQColor(TColor::clBackground), QColor(0, 128, 128));
+}
+
+// --- Display panel ---------------------------------------------------------------------------
+
+// The rectangle of pixels that differ from the fill colour.
+QRect InkBox(const QImage& image, QColor fill) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != fill) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool HasPixel(const QImage& image, QColor color) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == color) return true;
+    return false;
+}
+
+QImage Render(DisplayPanel& panel) {
+    QImage image(panel.size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    panel.render(&image);
+    return image;
+}
+
+TEST(DisplayPanel, FillsWithItsColourAndCentresTheCaptionOnTheWBox) {
+    DisplayPanel panel;
+    panel.resize(300, 120);
+    panel.setFont(DesignFont(QStringLiteral("Times New Roman"), 60, true));
+
+    EXPECT_EQ(InkBox(Render(panel), ToQColor(TColor::clAqua)), QRect()) << "empty: all aqua";
+
+    panel.SetColor(TColor::clRed);
+    panel.SetCaption(QStringLiteral("W"));
+    const QImage w = Render(panel);
+    EXPECT_EQ(w.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(w.pixelColor(299, 119), QColor(255, 0, 0));
+    const QRect ink = InkBox(w, QColor(255, 0, 0));
+    ASSERT_FALSE(ink.isEmpty());
+    // Ink rectangles are whole pixels: their centre may sit half a pixel off either way.
+    EXPECT_NEAR(ink.left() + ink.width() / 2.0, 150.0, 2.0) << "across";
+    EXPECT_NEAR(ink.top() + ink.height() / 2.0, 60.0, 1.5) << "down";
+    EXPECT_TRUE(HasPixel(w, QApplication::palette().color(QPalette::WindowText)));
+
+    // Digits stand on the same baseline as "W": their box is centred on the W box too.
+    panel.SetCaption(QStringLiteral("0:04:59"));
+    const QRect digits = InkBox(Render(panel), QColor(255, 0, 0));
+    EXPECT_NEAR(digits.left() + digits.width() / 2.0, 150.0, 3.0);
+    EXPECT_NEAR(digits.bottom(), ink.bottom(), 1.0);
+}
+
+TEST(DisplayPanel, CaptionWiderThanThePanelIsCutOnBothSides) {
+    DisplayPanel panel;
+    panel.resize(120, 80);
+    panel.setFont(DesignFont(QStringLiteral("Times New Roman"), 60, true));
+    panel.SetCaption(QStringLiteral("0:00:00"));
+    const QImage image = Render(panel);
+    const QRect ink = InkBox(image, ToQColor(TColor::clAqua));
+    EXPECT_EQ(ink.left(), 0);
+    EXPECT_EQ(ink.right(), 119);
+    EXPECT_FALSE(HasPixel(image, Qt::magenta)) << "nothing left unpainted";
+}
+
+TEST(DisplayPanel, FontColourAndAccessibleName) {
+    DisplayPanel panel;
+    panel.resize(200, 60);
+    panel.setFont(DesignFont(QStringLiteral("Times New Roman"), 40, true));
+    panel.SetFontColor(TColor::clGreen);
+    panel.SetCaption(QStringLiteral("8:88"));
+    EXPECT_TRUE(HasPixel(Render(panel), QColor(0, 128, 0)));
+    EXPECT_EQ(panel.accessibleName(), QStringLiteral("8:88"));
+    EXPECT_EQ(panel.Caption(), QStringLiteral("8:88"));
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST(DisplayPanel, SettingAnEqualCaptionOrColourRepaintsNothing) {
+    DisplayPanel panel;
+    panel.resize(200, 60);
+    panel.SetCaption(QStringLiteral("0:00:00"));
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    PaintCounter counter;
+    panel.installEventFilter(&counter);
+    QTest::qWait(20);
+    counter.paints = 0;
+
+    panel.SetCaption(QStringLiteral("0:00:00"));
+    panel.SetColor(TColor::clAqua);
+    QTest::qWait(50);
+    EXPECT_EQ(counter.paints, 0);
+
+    panel.SetCaption(QStringLiteral("0:00:01"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000)) << "caption changed";
+    counter.paints = 0;
+    panel.SetColor(TColor::clYellow);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000)) << "colour changed";
+    EXPECT_EQ(panel.Color(), TColor::clYellow);
+}
+
+// --- Digit lists -----------------------------------------------------------------------------
+
+TEST(DigitList, ItemsSelectionAndItemHeight) {
+    DigitList list(24, 13);
+    ASSERT_EQ(list.count(), 25);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(list.item(24)->text(), QStringLiteral("24"));
+    EXPECT_EQ(list.SelectedIndex(), -1);
+    list.SelectIndex(7);
+    EXPECT_EQ(list.SelectedIndex(), 7);
+    list.SelectIndex(0);
+    EXPECT_EQ(list.SelectedIndex(), 0);
+    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    list.resize(43, 57);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    for (int row : {0, 5, 24}) EXPECT_EQ(list.visualItemRect(list.item(row)).height(), 13) << row;
+}
+
+class DigitListTyping : public ::testing::Test {
+protected:
+    void Type(const char* keys) {
+        for (const char* k = keys; *k; ++k) QTest::keyClick(&list, *k);
+    }
+    void Pause() { QTest::qWait(QApplication::keyboardInputInterval() + 100); }
+    DigitList list{59, 13};
+};
+
+TEST_F(DigitListTyping, SelectsTheFirstItemBeginningWithWhatWasTyped) {
+    list.SelectIndex(0);
+    Type("17");
+    EXPECT_EQ(list.SelectedIndex(), 17);
+    Pause();
+    Type("1");
+    EXPECT_EQ(list.SelectedIndex(), 1) << "afresh after a pause, from the first item";
+    Type("1");
+    EXPECT_EQ(list.SelectedIndex(), 11) << "a repeated key is part of the text typed";
+    Pause();
+    Type("5");
+    EXPECT_EQ(list.SelectedIndex(), 5);
+    Type("9");
+    EXPECT_EQ(list.SelectedIndex(), 59);
+    Type("3");
+    EXPECT_EQ(list.SelectedIndex(), 59) << "\"593\" begins no item: the selection stays";
+    Pause();
+    Type("7");
+    EXPECT_EQ(list.SelectedIndex(), 7) << "the failed text is forgotten after a pause";
+}
+
+// --- Error box and guard ---------------------------------------------------------------------
+
+struct SeenBox {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons standardButtons;
+    qsizetype buttonCount = 0;
+    bool modal = false;
+};
+
+// Closes the next message box with its OK button and remembers what it showed.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                             box->buttons().size(), box->isModal()});
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+        });
+        timer_.start(10);
+    }
+    std::vector<SeenBox> boxes;
+
+private:
+    QTimer timer_;
+};
+
+TEST(ErrorBox, CaptionTitleTextWithFullStopErrorIconOneOk) {
+    BoxCloser closer;
+    QWidget form;
+    form.show();
+    Application::ShowError(&form, QStringLiteral("Invalid argument to time encode"));
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    const SeenBox& box = closer.boxes[0];
+    EXPECT_EQ(box.title, Application::Title());
+    EXPECT_EQ(box.text, QStringLiteral("Invalid argument to time encode."));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.standardButtons, QMessageBox::Ok);
+    EXPECT_EQ(box.buttonCount, 1);
+    EXPECT_TRUE(box.modal);
+}
+
+TEST(Guard, AnExceptionEndsTheHandlerShowsTheBoxAndTheProgramGoesOn) {
+    BoxCloser closer;
+    std::vector<int> steps;
+    Application::Guard(nullptr, [&] {
+        steps.push_back(1);
+        MakeTime(24, 0, 0, 0);
+        steps.push_back(2);
+    });
+    steps.push_back(3);
+    EXPECT_EQ(steps, (std::vector<int>{1, 3}));
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes[0].text, QStringLiteral("Invalid argument to time encode."));
+
+    Application::Guard(nullptr, [] { throw 42; });
+    ASSERT_EQ(closer.boxes.size(), 2u);
+    EXPECT_EQ(closer.boxes[1].text, QStringLiteral("Unknown error."));
+
+    Application::Guard(nullptr, [&] { steps.push_back(4); });
+    EXPECT_EQ(steps, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(closer.boxes.size(), 2u) << "no box without an exception";
+}
+
+class FailingForm : public QWidget {
+public:
+    FailingForm() : button(this) { ConnectHandler(&button, &QPushButton::clicked, this,
+                                                  &FailingForm::Button1Click); }
+    void Button1Click() {
+        ++clicks;
+        if (clicks == 1) throw std::runtime_error("first click fails");
+        ++completed;
+    }
+    QPushButton button;
+    int clicks = 0, completed = 0;
+};
+
+TEST(ConnectHandler, HandlersRunThroughTheGuard) {
+    BoxCloser closer;
+    FailingForm form;
+    form.show();
+    form.button.click();
+    form.button.click();
+    EXPECT_EQ(form.clicks, 2);
+    EXPECT_EQ(form.completed, 1);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes[0].text, QStringLiteral("first click fails."));
+}
+
+// --- Regional settings -----------------------------------------------------------------------
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Application, LocaleChangeEventRereadsTheRegionalSettings) {
+    ScopedEnv all("LC_ALL", nullptr);
+    const auto reread = [](const char* locale) {
+        ScopedEnv time("LC_TIME", locale);
+        QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
+        QCoreApplication::sendPostedEvents(qApp, QEvent::LocaleChange);
+        return CurrentRegionalSettings();
+    };
+    const RegionalSettings us = reread("en_US.UTF-8");
+    EXPECT_EQ(us.longTimePattern, "hh:mm:ss AMPM");
+    EXPECT_EQ(us.amString, "AM");
+    const RegionalSettings german = reread("de_DE.UTF-8");
+    EXPECT_EQ(german.longTimePattern, "hh:mm:ss");
+    EXPECT_EQ(reread("en_US.UTF-8"), us);
+    reread("C");
+}
+
+// --- Beep without a sound server -------------------------------------------------------------
+
+TEST(PulseBeeper, WithoutASoundServerReturnsAtOnceAndSaysWhyOnce) {
+    ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/horae-test/native");
+    PulseBeeper beeper;
+    ::testing::internal::CaptureStderr();
+    for (unsigned ms : {100u, 500u, 100u}) {
+        const auto start = std::chrono::steady_clock::now();
+        beeper.Beep(840, ms);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(50)) << ms << " ms beep";
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// --- Window-manager calls as Qt sees them ----------------------------------------------------
+
+TEST(WindowManager, StayOnTopChangesTheFlagWithoutRecreatingOrHiding) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* handle = window.windowHandle();
+    const WId id = handle->winId();
+    SetStayOnTop(&window, true);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowHandle(), handle);
+    EXPECT_EQ(handle->winId(), id);
+    SetStayOnTop(&window, false);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(WindowManager, SkipTaskbarIsKeptPerWindow) {
+    QWidget a, b;
+    EXPECT_FALSE(SkipsTaskbar(&a));
+    SetSkipTaskbar(&a, true);
+    EXPECT_TRUE(SkipsTaskbar(&a));
+    EXPECT_FALSE(SkipsTaskbar(&b));
+    a.show();
+    a.hide();
+    a.show();
+    EXPECT_TRUE(SkipsTaskbar(&a));
+    SetSkipTaskbar(&a, false);
+    EXPECT_FALSE(SkipsTaskbar(&a));
+}
+
+TEST(WindowManager, CentringRuleOnThePrimaryScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize sizes[] = {{400, 250}, {401, 251}, {screen.width() + 100, 100},
+                           {100, screen.height() + 50}, screen.size()};
+    for (const QSize size : sizes) {
+        QWidget window;
+        window.resize(size);
+        CenterOnPrimaryScreen(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect outer = window.frameGeometry();
+        EXPECT_EQ(outer.left(), screen.left() + std::max(0, (screen.width() - outer.width()) / 2))
+            << size.width() << "x" << size.height();
+        EXPECT_EQ(outer.top(), screen.top() + std::max(0, (screen.height() - outer.height()) / 2))
+            << size.width() << "x" << size.height();
+        EXPECT_EQ(window.size(), size) << "the window keeps its size";
+    }
+}
+
+TEST(WindowManager, WorkAreaIsThePrimaryScreensAvailableGeometry) {
+    EXPECT_EQ(WorkArea(), QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_FALSE(WorkArea().isEmpty());
+}
+
+}  // namespace
+}  // namespace horae::platform
