@@ -202,7 +202,8 @@ rig_client_geometry() {
 # rig_frame_extents WID: "left right top bottom" of the window manager's frame (0s if none).
 rig_frame_extents() {
     local v
-    v=$(xprop -id "$1" _NET_FRAME_EXTENTS) || _rig_fail "rig_frame_extents: no window $1" || return 1
+    v=$(xprop -id "$1" _NET_FRAME_EXTENTS) || _rig_fail "rig_frame_extents: no window $1" ||
+        return 1
     if [[ $v =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+) ]]; then
         echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
     else
@@ -309,11 +310,11 @@ rig_tones() {
             return 1
         sleep 0.01
     done
-    local from_us
+    local from_us from
     from_us=$(_rig_s_to_us "$1")
     from_us=$((from_us > 20000 ? from_us - 20000 : 0))
-    "$tool" "$HORAE_RIG_RECORDING" "$(printf '%d.%06d' $((from_us / 1000000)) $((from_us % 1000000)))" \
-        ${2:+"$2"}
+    from=$(printf '%d.%06d' $((from_us / 1000000)) $((from_us % 1000000)))
+    "$tool" "$HORAE_RIG_RECORDING" "$from" ${2:+"$2"}
 }
 
 # rig_dock_top HEIGHT: a dock window across the top with a strut of HEIGHT px; prints its pid.

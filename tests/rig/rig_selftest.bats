@@ -27,10 +27,11 @@ teardown() {
 
 # The geometry of the window manager's frame around WID: its ancestor just below the root.
 top_level_geometry() {
-    local w=$1 parent
-    while parent=$(xwininfo -tree -id "$w" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
-        ! xwininfo -tree -id "$w" | grep -q 'Parent window id: .*(the root window)'; do
-        w=$parent
+    local w=$1 tree
+    while :; do
+        tree=$(xwininfo -tree -id "$w")
+        [[ $tree != *"Parent window id: "*"(the root window)"* ]] || break
+        w=$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
     done
     rig_client_geometry "$w"
 }
@@ -174,7 +175,7 @@ offset_near() {
     [ "$status" -ne 0 ]
     [[ $output == *"no sound today"* ]]
     [ ! -e "$broken/env" ]
-    [[ "$(cut -d' ' -f1 "$broken/pids.stopped" | tr '\n' ' ')" == "xvfb icewm "* ]]
+    [[ "$(cut -d' ' -f1 "$broken/pids.stopped" | tr '\n' ' ')" == "rig xvfb icewm "* ]]
     while read -r name pid start; do
         [[ ! -e /proc/$pid ]] || [[ $(cut -d' ' -f3 "/proc/$pid/stat") == Z ]]
     done <"$broken/pids.stopped"
