@@ -1,0 +1,136 @@
+#!/usr/bin/env bats
+# The clock program on the desktop rig: the time it shows (read back by OCR) under two locales
+# and across a wall-clock jump, its place on the screen and its fixed size.
+
+setup() {
+    source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
+    CLOCK="$HORAE_BUILD_DIR/apps/clock/clock"
+    # Only LC_TIME decides the time format.
+    unset LC_ALL LANG LANGUAGE
+    export LC_TIME=C
+}
+
+teardown() {
+    rig_cleanup
+}
+
+# The text of the clock window's display as OCR reads it, spaces squeezed. With $CROP
+# ("left width" within the window) only that part of the display is read.
+shown_text() {
+    local geometry x y w h left width
+    geometry=$(rig_client_geometry "$1") || return 1
+    read -r x y w h <<<"$geometry"
+    read -r left width <<<"${CROP:-0 $w}"
+    rig_ocr "$((x + left))" "$y" "$width" "$h" | tr -s '[:space:]' ' ' |
+        sed -e 's/^ //' -e 's/ $//'
+}
+
+# The date(1) text of second $1 shifted by $OFFSET_S, in format $FORMAT and locale $LC_TIME,
+# cut to $CHARS characters when set.
+expected_text() {
+    local text
+    text=$(date -d "@$(($1 + OFFSET_S))" "+$FORMAT")
+    echo "${text:0:${CHARS:-${#text}}}"
+}
+
+# Succeeds when the window shows the time of one of the seconds around now.
+shows_current_time() {
+    local wid=$1 before after text t
+    before=$(date +%s)
+    text=$(shown_text "$wid") || return 1
+    after=$(date +%s)
+    for ((t = before - 1; t <= after; t++)); do
+        [ "$text" = "$(expected_text "$t")" ] && return 0
+    done
+    echo "shown: '$text' at $(expected_text "$after")" >&2
+    return 1
+}
+
+@test "clock shows the current time in a 12-hour locale" {
+    # "hh:mm:ss AM" is wider than the display and is clipped at both ends, so only its middle,
+    # the minutes, seconds and the marker's first letter, can be read.
+    export LC_TIME=en_US.UTF-8 FORMAT='%M:%S %p' CHARS=7 CROP='80 570' OFFSET_S=0
+    pid=$(rig_start_app "$CLOCK")
+    wid=$(rig_wait_window "$pid" 20)
+    rig_wait_for 30 shows_current_time "$wid"
+}
+
+@test "clock shows the current time in a locale with a dot separator" {
+    export LC_TIME=fi_FI.UTF-8 FORMAT='%H.%M.%S' OFFSET_S=0
+    pid=$(rig_start_app "$CLOCK")
+    wid=$(rig_wait_window "$pid" 20)
+    rig_wait_for 30 shows_current_time "$wid"
+}
+
+@test "clock follows the wall clock put back an hour" {
+    export LC_TIME=de_DE.UTF-8 FORMAT='%H:%M:%S' OFFSET_S=0
+    offset_file="$BATS_TEST_TMPDIR/faketime"
+    pid=$(rig_faketime_start "$offset_file" "$CLOCK")
+    wid=$(rig_wait_window "$pid" 20)
+    rig_wait_for 30 shows_current_time "$wid"
+
+    rig_faketime_shift "$offset_file" -1h
+    OFFSET_S=-3600
+    rig_wait_for 20 shows_current_time "$wid"
+}
+
+# Drags the bottom-right corner of window $1's frame 150 px right and 100 px down, at the pace
+# of a hand (a window manager may take a press and release in one go for a click).
+drag_corner() {
+    local x y w h
+    read -r x y w h <<<"$(rig_outer_geometry "$1")"
+    local cx=$((x + w - 2)) cy=$((y + h - 2))
+    xdotool mousemove --sync "$cx" "$cy" sleep 0.1 mousedown 1 sleep 0.1 \
+        mousemove --sync $((cx + 50)) $((cy + 40)) sleep 0.1 \
+        mousemove --sync $((cx + 150)) $((cy + 100)) sleep 0.1 mouseup 1
+}
+
+# Window $1 has its window manager's frame.
+framed() {
+    [ "$(rig_frame_extents "$1")" != "0 0 0 0" ]
+}
+
+# Window $1's outer size is larger than $2 x $3.
+grown() {
+    local w h
+    read -r _ _ w h <<<"$(rig_outer_geometry "$1")"
+    ((w > $2 && h > $3))
+}
+
+@test "clock window is centred by its outer size and cannot be resized" {
+    pid=$(rig_start_app "$CLOCK")
+    wid=$(rig_wait_window "$pid" 20)
+
+    read -r _ _ screen_w screen_h < <(xwininfo -root | awk '
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print 0, 0, w, h}')
+    centred() {
+        local x y w h
+        read -r x y w h <<<"$(rig_outer_geometry "$wid")"
+        local want_x=$(((screen_w - w) / 2)) want_y=$(((screen_h - h) / 2))
+        ((want_x < 0)) && want_x=0
+        ((want_y < 0)) && want_y=0
+        [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ] ||
+            { echo "outer $x $y $w $h, wanted at $want_x $want_y" >&2; return 1; }
+    }
+    rig_wait_for 10 framed "$wid"
+    rig_wait_for 10 centred
+    read -r _ _ w h <<<"$(rig_client_geometry "$wid")"
+    [ "$w $h" = "672 322" ]
+
+    hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+    grep -q 'minimum size: 672 by 322' <<<"$hints"
+    grep -q 'maximum size: 672 by 322' <<<"$hints"
+
+    # Dragging the frame's bottom-right corner resizes an ordinary window but not the clock.
+    # The ordinary window is dragged second: once it has grown, the window manager has
+    # handled the drag of the clock too.
+    rig_start_app xmessage -geometry 200x100+20+20 control >/dev/null
+    control=$(rig_wait_window --name '^xmessage$' 20)
+    rig_wait_for 10 framed "$control"
+    read -r _ _ control_w control_h <<<"$(rig_outer_geometry "$control")"
+    drag_corner "$wid"
+    drag_corner "$control"
+    rig_wait_for 10 grown "$control" "$control_w" "$control_h"
+    read -r _ _ w h <<<"$(rig_client_geometry "$wid")"
+    [ "$w $h" = "672 322" ]
+}
