@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -134,6 +135,11 @@ std::optional<QMargins> ReadFrameExtents(xcb_connection_t* c, xcb_window_t w) {
 // a window not yet mapped, the window manager is asked to estimate it.
 std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t w) {
     if (auto known = ReadFrameExtents(c, w)) return known;
+    const xcb_window_t root = RootOf(c, w);
+    const auto supported = ReadProperty32(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    if (std::find(supported.begin(), supported.end(), Atom(c, "_NET_REQUEST_FRAME_EXTENTS")) ==
+        supported.end())
+        return std::nullopt;
     SendToRoot(c, w, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {0, 0, 0, 0, 0});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -243,7 +249,7 @@ private:
     }
 
     QWidget* window_;
-    QWindow* handle_ = nullptr;
+    QPointer<QWindow> handle_;  // Qt deletes it when the widget's native window goes
     bool waitingForMap_ = false;
     bool centerWhenMapped_ = false;
 };

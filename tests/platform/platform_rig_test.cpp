@@ -274,8 +274,13 @@ TEST_F(StayOnTop, SetWhileHiddenHoldsFromTheNextShowOnTheSameWindow) {
 
 using SkipTaskbar = RigTest;
 
+// A window whose native window can be made anew, as some of Qt's own changes do.
+struct Recreatable : QWidget {
+    using QWidget::destroy;
+};
+
 TEST_F(SkipTaskbar, OnAndOffSurvivingHideAndShow) {
-    QWidget window;
+    Recreatable window;
     window.setGeometry(100, 100, 300, 200);
     SetSkipTaskbar(&window, true);
     ShowAndWait(window);
@@ -292,6 +297,15 @@ TEST_F(SkipTaskbar, OnAndOffSurvivingHideAndShow) {
         EXPECT_TRUE(probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"))
             << "and it stays, round " << round;
     }
+
+    // A native window made anew starts without the state.
+    const xcb_window_t before = XId(window);
+    window.hide();
+    window.destroy();
+    ShowAndWait(window);
+    EXPECT_NE(XId(window), before);
+    EXPECT_TRUE(WaitFor([&] { return probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"); }))
+        << "after the native window was re-created";
 
     SetSkipTaskbar(&window, false);
     EXPECT_TRUE(

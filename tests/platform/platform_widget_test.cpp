@@ -418,8 +418,14 @@ TEST(WindowManager, StayOnTopChangesTheFlagWithoutRecreatingOrHiding) {
     EXPECT_TRUE(window.isVisible());
 }
 
+// A window whose native window can be made anew, as some of Qt's own changes do.
+struct Recreatable : QWidget {
+    using QWidget::destroy;
+};
+
 TEST(WindowManager, SkipTaskbarIsKeptPerWindow) {
-    QWidget a, b;
+    Recreatable a;
+    QWidget b;
     EXPECT_FALSE(SkipsTaskbar(&a));
     SetSkipTaskbar(&a, true);
     EXPECT_TRUE(SkipsTaskbar(&a));
@@ -427,6 +433,11 @@ TEST(WindowManager, SkipTaskbarIsKeptPerWindow) {
     a.show();
     a.hide();
     a.show();
+    EXPECT_TRUE(SkipsTaskbar(&a));
+    a.hide();
+    a.destroy();  // the native window and its QWindow go; the hints stay with the widget
+    a.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
     EXPECT_TRUE(SkipsTaskbar(&a));
     SetSkipTaskbar(&a, false);
     EXPECT_FALSE(SkipsTaskbar(&a));
