@@ -32,7 +32,8 @@ Application::Application(int& argc, char** argv) : QApplication(PrepareEnvironme
     std::setlocale(LC_ALL, "");
     horae::ReloadRegionalSettings();
 
-    StoredTitle() = TitleFromPath(argc > 0 && argv[0] ? QString::fromLocal8Bit(argv[0]) : QString());
+    StoredTitle() =
+        TitleFromPath(argc > 0 && argv[0] ? QString::fromLocal8Bit(argv[0]) : QString());
 
     // "Times New Roman" reaches Liberation Serif through fontconfig's metric aliases; the
     // other design font has no metric twin there.

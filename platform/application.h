@@ -13,7 +13,7 @@ namespace horae::platform {
 
 class Application : public QApplication {
     Q_OBJECT
-public:
+  public:
     // Chooses the xcb platform unless the user chose another, reads the regional settings
     // before any window exists, maps the design fonts, sets the list search interval (500 ms).
     Application(int& argc, char** argv);
@@ -37,7 +37,7 @@ public:
         }
     }
 
-protected:
+  protected:
     // A locale-change event re-reads the regional settings.
     bool event(QEvent* event) override;
 };

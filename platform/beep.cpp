@@ -24,8 +24,8 @@ constexpr std::chrono::seconds kRetryInterval{5};
 
 std::vector<std::int16_t> Tone(unsigned frequencyHz, unsigned milliseconds) {
     const std::size_t count = std::size_t{kRate} * milliseconds / 1000;
-    const auto edge = std::min<std::size_t>(static_cast<std::size_t>(kEdgeSeconds * kRate),
-                                            count / 2);
+    const auto edge =
+        std::min<std::size_t>(static_cast<std::size_t>(kEdgeSeconds * kRate), count / 2);
     std::vector<std::int16_t> samples(count);
     const double step = 2.0 * std::numbers::pi * frequencyHz / kRate;
     for (std::size_t i = 0; i < count; ++i) {

@@ -8,14 +8,14 @@
 namespace horae::platform {
 
 class PulseBeeper final : public horae::Beeper {
-public:
+  public:
     PulseBeeper();
     ~PulseBeeper() override;
     // Blocks for the tone's length. Without a working sound server returns at once, silent,
     // after saying why once on standard error.
     void Beep(unsigned frequencyHz, unsigned milliseconds) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -13,7 +13,7 @@ namespace horae::platform {
 
 class DisplayPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DisplayPanel(QWidget* parent = nullptr);
 
     void SetCaption(const QString& caption);
@@ -25,10 +25,10 @@ public:
     // Where the caption's baseline starts: centred across, the "W" box centred down.
     QPointF CaptionOrigin() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString caption_;
     horae::TColor color_ = horae::TColor::clAqua;
 };

@@ -20,7 +20,7 @@ QColor ToQColor(horae::TColor color);
 // A single-selection list of the numbers 0..last, selected by typing digits.
 class DigitList : public QListWidget {
     Q_OBJECT
-public:
+  public:
     DigitList(int last, int itemHeight, QWidget* parent = nullptr);
     int SelectedIndex() const;  // -1 when nothing is selected
     void SelectIndex(int index);
@@ -28,7 +28,7 @@ public:
     // starts afresh after a pause of the application's keyboard input interval.
     void keyboardSearch(const QString& search) override;
 
-private:
+  private:
     QString typed_;
     QElapsedTimer typingTimer_;
 };

@@ -1,5 +1,7 @@
 #include "platform/window_manager.h"
 
+#include <xcb/xcb.h>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -18,7 +20,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace horae::platform {
 namespace {
@@ -99,8 +100,7 @@ xcb_window_t XWindowOf(QWidget* window) {
 enum class Via { kAuto, kProperty, kMessage };
 
 // Sets or clears a _NET_WM_STATE atom (and an optional companion) of a top-level window.
-void ChangeNetWmState(QWidget* window, const char* state, const char* companion, bool on,
-                      Via via) {
+void ChangeNetWmState(QWidget* window, const char* state, const char* companion, bool on, Via via) {
     xcb_connection_t* c = X11Connection();
     const xcb_window_t w = XWindowOf(window);
     if (!c || w == kNoWindow) return;
@@ -182,7 +182,7 @@ void Center(QWidget* window, bool again);
 // withdrawn and Qt writes its own when mapping, so the wanted states are written again
 // before every map and asked for again once the window is mapped.
 class WindowHints final : public QObject {
-public:
+  public:
     static WindowHints* Of(QWidget* window) {
         if (auto* found = Find(window)) return const_cast<WindowHints*>(found);
         return new WindowHints(window);
@@ -199,8 +199,8 @@ public:
 
     void Apply(Via via) {
         if (above)
-            ChangeNetWmState(window_, "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP",
-                             *above, via);
+            ChangeNetWmState(window_, "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP", *above,
+                             via);
         if (skipTaskbar)
             ChangeNetWmState(window_, "_NET_WM_STATE_SKIP_TASKBAR", nullptr, *skipTaskbar, via);
     }
@@ -212,7 +212,7 @@ public:
         WatchHandle();
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Show) {
             WatchHandle();
@@ -233,7 +233,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     explicit WindowHints(QWidget* window) : QObject(window), window_(window) {
         window_->installEventFilter(this);
         WatchHandle();
@@ -320,8 +320,8 @@ WorkAreaWatcher::WorkAreaWatcher(QObject* parent) : QObject(parent), last_(WorkA
     auto follow = [this](QScreen* screen) {
         QObject::disconnect(screenConnection_);
         if (screen)
-            screenConnection_ = connect(screen, &QScreen::availableGeometryChanged, this,
-                                        &WorkAreaWatcher::Check);
+            screenConnection_ =
+                connect(screen, &QScreen::availableGeometryChanged, this, &WorkAreaWatcher::Check);
         Check();
     };
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, follow);

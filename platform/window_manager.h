@@ -32,12 +32,12 @@ QRect WorkArea();
 // Tells when the primary screen's work area changes.
 class WorkAreaWatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit WorkAreaWatcher(QObject* parent = nullptr);
-signals:
+  signals:
     void Changed(const QRect& workArea);
 
-private:
+  private:
     void Check();
     QRect last_;
     QMetaObject::Connection screenConnection_;

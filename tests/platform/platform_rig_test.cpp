@@ -37,7 +37,7 @@ namespace {
 // --- The X server seen from outside ----------------------------------------------------------
 
 class XProbe {
-public:
+  public:
     XProbe() : c_(xcb_connect(nullptr, nullptr)) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
     }
@@ -76,7 +76,8 @@ public:
         return state.empty() ? 0 : state[0];
     }
     bool Mapped(xcb_window_t w) const {
-        return WmState(w) == 1 && Property32(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4;
+        return WmState(w) == 1 &&
+               Property32(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4;
     }
 
     QRect ClientGeometry(xcb_window_t w) const {
@@ -131,8 +132,8 @@ public:
         const std::uint32_t strut[12] = {0, 0, h, 0, 0, 0, 0, 0, 0, right, 0, 0};
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_STRUT_PARTIAL"),
                             XCB_ATOM_CARDINAL, 32, 12, strut);
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_STRUT"),
-                            XCB_ATOM_CARDINAL, 32, 4, strut);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL,
+                            32, 4, strut);
         xcb_map_window(c_, w);
         xcb_flush(c_);
         return w;
@@ -172,7 +173,7 @@ public:
         xcb_flush(c_);
     }
 
-private:
+  private:
     template <class T>
     static std::unique_ptr<T, decltype(&std::free)> Own(T* reply) {
         return {reply, &std::free};
@@ -191,7 +192,7 @@ bool WaitFor(F condition, int timeoutMs = 5000) {
 }
 
 class RigTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("HORAE_RIG_ENV")) GTEST_SKIP() << "runs on the rig (HORAE_RIG_ENV)";
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -290,9 +291,10 @@ TEST_F(SkipTaskbar, OnAndOffSurvivingHideAndShow) {
     for (int round = 0; round < 3; ++round) {
         HideAndWait(window);
         ShowAndWait(window);
-        EXPECT_TRUE(
-            WaitFor([&] { return probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"); }))
-            << "after hide/show " << round;
+        EXPECT_TRUE(WaitFor([&] {
+            return probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR");
+        })) << "after hide/show "
+            << round;
         Settle();
         EXPECT_TRUE(probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"))
             << "and it stays, round " << round;
@@ -366,10 +368,11 @@ TEST_F(Centring, ByOuterSizeOnTheWholeScreenBeforeAndAfterShowing) {
             outer = probe.OuterGeometry(id);
             return outer.topLeft() == QPoint(10, 20) &&
                    window.geometry().topLeft() == probe.ClientGeometry(id).topLeft();
-        })) << "moved by the user: frame at " << outer.x() << "," << outer.y();
+        })) << "moved by the user: frame at "
+            << outer.x() << "," << outer.y();
         CenterOnPrimaryScreen(&window);
-        EXPECT_TRUE(WaitFor(centred)) << "centred again: frame at " << outer.x() << ","
-                                      << outer.y();
+        EXPECT_TRUE(WaitFor(centred))
+            << "centred again: frame at " << outer.x() << "," << outer.y();
     }
 }
 
@@ -392,7 +395,8 @@ TEST_F(Centring, AMinimisedWindowComesBackCentredAndNormal) {
         EXPECT_TRUE(WaitFor([&] {
             outer = probe.OuterGeometry(id);
             return outer.topLeft() == CentredFrame(probe.ScreenSize(), outer.size());
-        })) << "frame at " << outer.x() << "," << outer.y();
+        })) << "frame at "
+            << outer.x() << "," << outer.y();
         EXPECT_EQ(probe.ClientGeometry(id).size(), QSize(400, 250));
         EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
     }
@@ -454,7 +458,7 @@ Tone FindTone(const std::string& file, std::int64_t originUs, std::int64_t fromU
             static_cast<std::streamsize>(samples.size() * 2));
     samples.resize(static_cast<std::size_t>(in.gcount() / 2));
 
-    constexpr int kLoud = 1500;   // the tone's peak is about 16000
+    constexpr int kLoud = 1500;        // the tone's peak is about 16000
     constexpr int kGap = kRate / 100;  // 10 ms of quiet parts two tones
     Tone tone;
     std::int64_t loudFirst = -1, loudLast = -1;
@@ -513,9 +517,10 @@ TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
         const double startDelayMs = (tone.startUs - static_cast<double>(called)) / 1000;
         const double returnDelayMs = (static_cast<double>(returned) - tone.endUs) / 1000;
         const double lengthMs = (tone.endUs - tone.startUs) / 1000;
-        std::printf("[ measured ] %u ms: start %+.1f ms after the call, length %.1f ms, "
-                    "%.2f Hz, return %+.1f ms after the end\n",
-                    ms, startDelayMs, lengthMs, tone.frequencyHz, returnDelayMs);
+        std::printf(
+            "[ measured ] %u ms: start %+.1f ms after the call, length %.1f ms, "
+            "%.2f Hz, return %+.1f ms after the end\n",
+            ms, startDelayMs, lengthMs, tone.frequencyHz, returnDelayMs);
         EXPECT_NEAR(tone.frequencyHz, 840.0, 8.4);
         EXPECT_NEAR(lengthMs, ms, 5.0);
         EXPECT_LE(startDelayMs, 30.0);
@@ -528,7 +533,7 @@ TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
 
 // A private sound server the test can end when it likes.
 class PrivateSoundServer {
-public:
+  public:
     PrivateSoundServer() {
         char pattern[] = "/tmp/horae-pulse.XXXXXX";
         if (!mkdtemp(pattern)) return;
@@ -575,7 +580,7 @@ public:
         pid_ = -1;
     }
 
-private:
+  private:
     std::string dir_, socket_;
     pid_t pid_ = -1;
 };

@@ -168,10 +168,10 @@ TEST(DisplayPanel, FontColourAndAccessibleName) {
 }
 
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
@@ -223,7 +223,7 @@ TEST(DigitList, ItemsSelectionAndItemHeight) {
 }
 
 class DigitListTyping : public ::testing::Test {
-protected:
+  protected:
     void Type(const char* keys) {
         for (const char* k = keys; *k; ++k) QTest::keyClick(&list, *k);
     }
@@ -264,7 +264,7 @@ struct SeenBox {
 
 // Closes the next message box with its OK button and remembers what it showed.
 class BoxCloser {
-public:
+  public:
     BoxCloser() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -277,7 +277,7 @@ public:
     }
     std::vector<SeenBox> boxes;
 
-private:
+  private:
     QTimer timer_;
 };
 
@@ -319,9 +319,10 @@ TEST(Guard, AnExceptionEndsTheHandlerShowsTheBoxAndTheProgramGoesOn) {
 }
 
 class FailingForm : public QWidget {
-public:
-    FailingForm() : button(this) { ConnectHandler(&button, &QPushButton::clicked, this,
-                                                  &FailingForm::Button1Click); }
+  public:
+    FailingForm() : button(this) {
+        ConnectHandler(&button, &QPushButton::clicked, this, &FailingForm::Button1Click);
+    }
     void Button1Click() {
         ++clicks;
         if (clicks == 1) throw std::runtime_error("first click fails");
@@ -346,7 +347,7 @@ TEST(ConnectHandler, HandlersRunThroughTheGuard) {
 // --- Regional settings -----------------------------------------------------------------------
 
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -361,7 +362,7 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -445,8 +446,11 @@ TEST(WindowManager, SkipTaskbarIsKeptPerWindow) {
 
 TEST(WindowManager, CentringRuleOnThePrimaryScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize sizes[] = {{400, 250}, {401, 251}, {screen.width() + 100, 100},
-                           {100, screen.height() + 50}, screen.size()};
+    const QSize sizes[] = {{400, 250},
+                           {401, 251},
+                           {screen.width() + 100, 100},
+                           {100, screen.height() + 50},
+                           screen.size()};
     for (const QSize size : sizes) {
         QWidget window;
         window.resize(size);
