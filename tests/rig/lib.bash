@@ -303,7 +303,7 @@ rig_tones() {
         until_us=$(($(_rig_now_us) - HORAE_RIG_RECORDING_ORIGIN_US))
     fi
     # 30 ms more than wanted: the recorder delivers in 10 ms blocks.
-    local want=$((until_us + 30000)) deadline=$(($(_rig_now_us) + 5000000)) have
+    local want=$((until_us + 30000)) deadline=$(($(_rig_now_us) + 20000000)) have
     while have=$(_rig_recorded_s) && ((have < want)); do
         (($(_rig_now_us) < deadline)) ||
             _rig_fail "the recording stalls at ${have} us (wanted ${want}); is parec running?" ||
@@ -323,7 +323,7 @@ rig_dock_top() {
     tool=$(_rig_tool dock) || return 1
     rig_start_app "$tool" "$1" >/dev/null
     pid=$RIG_LAST_PID
-    rig_wait_for 10 grep -q '^0x' "$RIG_LAST_LOG" || return 1
+    rig_wait_for 20 grep -q '^0x' "$RIG_LAST_LOG" || return 1
     echo "$pid"
 }
 

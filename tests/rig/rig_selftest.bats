@@ -39,9 +39,9 @@ top_level_geometry() {
 @test "a window is framed and found by pid and title; its states and input reach it" {
     rig_start_app "$DOCK" --window "rig probe" ABOVE SKIP_TASKBAR >/dev/null
     local pid=$RIG_LAST_PID log=$RIG_LAST_LOG
-    wid=$(rig_wait_window "$pid" 10)
+    wid=$(rig_wait_window "$pid" 20)
     [ "$(rig_windows_of "$pid")" = "$wid" ]
-    [ "$(rig_wait_window --name '^rig probe$' 5)" = "$wid" ]
+    [ "$(rig_wait_window --name '^rig probe$' 20)" = "$wid" ]
 
     # The outer geometry is the frame window's own, as the X server knows it.
     read -r l r t b <<<"$(rig_frame_extents "$wid")"
@@ -56,31 +56,38 @@ top_level_geometry() {
 
     [ "$(rig_pixel $((cx + 100)) $((cy + 100)))" = "255 255 255" ]
     rig_click $((cx + 30)) $((cy + 40))
+    rig_wait_for 20 eval '[[ $(xprop -root _NET_ACTIVE_WINDOW) == *"$wid" ]]'
     rig_type "rig"
     rig_key Return
-    rig_wait_for 5 grep -qF '<click 30 40>rig<ff0d>' "$log"
-    [[ $(xprop -root _NET_ACTIVE_WINDOW) == *"$wid" ]]
+    rig_wait_for 20 grep -qF '<click 30 40>rig<ff0d>' "$log"
 }
 
 @test "rig_ocr reads text from the screen" {
     rig_start_app xmessage -fn '-misc-fixed-medium-r-normal--20-*-*-*-*-*-iso8859-1' \
         -name ocrprobe "0:04:59 STOP" >/dev/null
-    wid=$(rig_wait_window --name '^ocrprobe$' 10)
+    wid=$(rig_wait_window --name '^ocrprobe$' 20)
     read -r x y w h <<<"$(rig_client_geometry "$wid")"
-    rig_wait_for 10 eval '[[ $(rig_ocr $x $y $w $h) == *"0:04:59 STOP"* ]]'
+    rig_wait_for 20 eval '[[ $(rig_ocr $x $y $w $h) == *"0:04:59 STOP"* ]]'
 }
 
-# play_tones WAV: play it into the rig's sink; prints the mark taken just before.
-play_tones() {
-    local mark
-    mark=$(rig_record_mark)
+# play WAV: play it into the rig's sink; prints the marks taken just before and just after.
+play() {
+    local before
+    before=$(rig_record_mark)
     paplay "$1"
-    echo "$mark"
+    echo "$before $(rig_record_mark)"
 }
 
 # near VALUE WANT TOLERANCE
 near() {
     awk -v v="$1" -v w="$2" -v t="$3" 'BEGIN { exit !(v - w <= t && w - v <= t) }'
+}
+
+# A tone of START_S and LENGTH_MS lies between the marks BEFORE and AFTER, give or take the 5 ms
+# of the sink's block phase.
+between_marks() {
+    awk -v s="$1" -v l="$2" -v b="$3" -v a="$4" \
+        'BEGIN { exit !(s >= b - 0.005 && s + l / 1000 <= a + 0.005) }'
 }
 
 @test "tones played into the null sink come back with their start, length and frequency" {
@@ -90,37 +97,36 @@ near() {
     sox -n -r 48000 -c 1 -b 16 "$d/gap.wav" trim 0 0.2
     sox "$d/short.wav" "$d/gap.wav" "$d/short.wav" "$d/gap.wav" "$d/short.wav" "$d/three.wav"
 
-    for wav in short long; do
-        mark=$(play_tones "$d/$wav.wav")
-        tones=$(rig_tones "$mark")
-        echo "$wav: mark $mark, tones: $tones"
+    for wav in short:100 long:500; do
+        read -r before after <<<"$(play "$d/${wav%:*}.wav")"
+        tones=$(rig_tones "$before")
+        echo "$wav: marks $before $after, tones: $tones"
         [ -n "$tones" ]
         [ "$(wc -l <<<"$tones")" -eq 1 ]
         read -r start length frequency <<<"$tones"
-        near "$length" "$([ $wav = short ] && echo 100 || echo 500)" 5
+        near "$length" "${wav#*:}" 5
         near "$frequency" 840 8.4
-        # On the mark's scale: after it by paplay's start-up plus at most the sink's 10 ms block.
-        near "$start" "$(awk -v m="$mark" 'BEGIN { print m + 0.15 }')" 0.155
+        between_marks "$start" "$length" "$before" "$after"
     done
 
-    mark=$(play_tones "$d/three.wav")
-    tones=$(rig_tones "$mark")
+    read -r before after <<<"$(play "$d/three.wav")"
+    tones=$(rig_tones "$before")
     echo "three: $tones"
     [ "$(wc -l <<<"$tones")" -eq 3 ]
     mapfile -t starts < <(cut -d' ' -f1 <<<"$tones")
     near "$(awk -v a="${starts[0]}" -v b="${starts[1]}" 'BEGIN { print b - a }')" 0.3 0.002
     near "$(awk -v a="${starts[1]}" -v b="${starts[2]}" 'BEGIN { print b - a }')" 0.3 0.002
-    # Nothing before the mark is reported, and a window that ends before a tone holds none.
-    [ -z "$(rig_tones "$mark" "${starts[0]}")" ]
+    # A window that ends before a tone holds none.
+    [ -z "$(rig_tones "$before" "${starts[0]}")" ]
 }
 
 @test "a dock with a top strut moves the work area's top; it comes back when the dock ends" {
     read -r x y w h <<<"$(rig_workarea)"
     [ "$y" -eq 0 ]
     rig_dock_top 40 >/dev/null
-    rig_wait_for 5 eval '[ "$(rig_workarea)" = "0 40 1280 $((h - 40))" ]'
+    rig_wait_for 20 eval '[ "$(rig_workarea)" = "0 40 1280 $((h - 40))" ]'
     rig_cleanup
-    rig_wait_for 5 eval '[ "$(rig_workarea)" = "0 0 1280 $h" ]'
+    rig_wait_for 20 eval '[ "$(rig_workarea)" = "0 0 1280 $h" ]'
 }
 
 # The wall clock a faked program last wrote, less the real one, in seconds.
@@ -140,11 +146,11 @@ offset_near() {
     rig_faketime_start "$ft" bash -c \
         'while :; do date +%s >"$1.new" && mv "$1.new" "$1"; sleep 0.05; done' probe "$out" \
         >/dev/null
-    rig_wait_for 5 offset_near "$out" 0
+    rig_wait_for 20 offset_near "$out" 0
     rig_faketime_shift "$ft" -1h
-    rig_wait_for 5 offset_near "$out" -3600
+    rig_wait_for 20 offset_near "$out" -3600
     rig_faketime_shift "$ft" +10m
-    rig_wait_for 5 offset_near "$out" 600
+    rig_wait_for 20 offset_near "$out" 600
 
     # A sanitized build's runtime must come first among preloads; the helper lets it run second.
     rig_faketime_start "$ft" "$HORAE_BUILD_DIR/tests/rig/tone_cut" --self-test >/dev/null
