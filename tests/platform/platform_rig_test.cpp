@@ -34,6 +34,14 @@
 namespace horae::platform {
 namespace {
 
+// The rig has no session bus. Without this, Qt's D-Bus thread (started once a window is
+// activated) has libdbus try to launch one through the X server, which leaks a buffer that
+// the leak checker reports at exit. Set before main builds the application object.
+[[maybe_unused]] const bool kNoSessionBus = [] {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    return true;
+}();
+
 // --- The X server seen from outside ----------------------------------------------------------
 
 class XProbe {
