@@ -61,8 +61,15 @@ centred() {
     local want_x=$(((sw - w) / 2)) want_y=$(((sh - h) / 2))
     ((want_x < 0)) && want_x=0
     ((want_y < 0)) && want_y=0
-    [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ] ||
-        { echo "outer $x $y $w $h, centred would be at $want_x $want_y" >&2; return 1; }
+    [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ]
+}
+not_centred() { ! centred "$1"; }
+
+# What the window looks like from outside, for a failed check.
+describe() {
+    echo "window $1: outer $(rig_outer_geometry "$1"), screen $(screen_size)," \
+        "state '$(rig_wm_state "$1")', panel corner $(pixel_at "$1" $PANEL_CORNER)" >&2
+    return 1
 }
 
 # stacked_above A B: window A is above window B in the window manager's stacking order.
@@ -92,8 +99,13 @@ stop_screen_shown() {
 
 @test "a 17 s run: five reminders in its last 15 s, the stop beep, STOP centred above a window that covered it" {
     start_countdown
-    rig_wait_for 10 centred "$WID"
+    rig_wait_for 10 centred "$WID" || describe "$WID"
     lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    # Its taskbar button is labelled with the application title, not the window caption.
+    read -r _ area_y _ area_h <<<"$(rig_workarea)"
+    read -r screen_w screen_h <<<"$(screen_size)"
+    taskbar_text() { rig_ocr 0 $((area_y + area_h)) "$screen_w" $((screen_h - area_y - area_h)); }
+    rig_wait_for 5 eval '[[ $(taskbar_text) == *countdown* ]]'
 
     type_into "$WID" $SECONDS_LIST 17
     click_at "$WID" $SOUND_BOX
@@ -105,13 +117,15 @@ stop_screen_shown() {
     # The user moves the window aside, then another program's window is activated over the
     # place where the stop screen will be.
     xdotool windowmove "$WID" 10 10
-    rig_wait_for 5 eval '! centred "$WID" 2>/dev/null'
-    rig_start_app xmessage -geometry 760x440+260+180 -name cover "covering the centre" >/dev/null
-    cover=$(rig_wait_window "$RIG_LAST_PID" 20)
+    rig_wait_for 5 not_centred "$WID"
+    # xmessage sets no _NET_WM_PID, so it is found by its title.
+    rig_start_app xmessage -geometry 760x440+260+180 -title horae-cover "covering the centre" \
+        >/dev/null
+    cover=$(rig_wait_window --name '^horae-cover$' 20)
     xdotool windowactivate "$cover"
     rig_wait_for 5 stacked_above "$cover" "$WID"
 
-    rig_wait_for 30 stop_screen_shown "$WID"
+    rig_wait_for 30 stop_screen_shown "$WID" || describe "$WID"
     stacked_above "$WID" "$cover"
     [[ $(panel_text "$WID") == *STOP* ]]
 
@@ -149,25 +163,24 @@ stop_screen_shown() {
     xdotool windowminimize "$WID"
     rig_wait_for 5 has_state "$WID" _NET_WM_STATE_HIDDEN
 
-    rig_wait_for 20 stop_screen_shown "$WID"
+    rig_wait_for 20 stop_screen_shown "$WID" || describe "$WID"
 }
 
 @test "a failed Start leaves the stopped window on top; a Start that succeeds takes it off" {
     start_countdown
     # All three lists at 0: the run stops at the first tick.
     click_at "$WID" $START
-    rig_wait_for 10 stop_screen_shown "$WID"
+    rig_wait_for 10 stop_screen_shown "$WID" || describe "$WID"
 
     type_into "$WID" $HOURS_LIST 24
     type_into "$WID" $MINUTES_LIST 1
     click_at "$WID" $START
-    box=$(rig_wait_window --name '^Countdown$' 10)
+    box=$(rig_wait_window --name '^countdown$' 10)
     read -r bx by bw bh <<<"$(rig_client_geometry "$box")"
     box_text() { rig_ocr "$bx" "$by" "$bw" "$bh" | tr -s '[:space:]' ' '; }
     rig_wait_for 5 eval '[[ $(box_text) == *"Invalid argument to time encode."* ]]'
     rig_wait_for 5 panel_is "$WID" "$AQUA"
     has_state "$WID" _NET_WM_STATE_ABOVE
-    [[ $(panel_text "$WID") == *STOP* ]]
 
     xdotool windowactivate "$box"
     rig_key Return
@@ -176,6 +189,7 @@ stop_screen_shown() {
     sleep 0.5  # some ticks: they start nothing, so the window stays on top and aqua
     has_state "$WID" _NET_WM_STATE_ABOVE
     panel_is "$WID" "$AQUA"
+    [[ $(panel_text "$WID") == *STOP* ]]
 
     # Hours back to 0: a one-minute run starts and the window is an ordinary one again.
     type_into "$WID" $HOURS_LIST 0
