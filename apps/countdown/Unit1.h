@@ -24,7 +24,9 @@ class DisplayPanel;
 class TForm1 : public QWidget, public horae::CountdownView {
     Q_OBJECT
   public:
-    // The client area at design; the panel keeps its distance to the right and bottom edges.
+    // The client area at design: the outer 544 x 320 less a classic frame (4 px sides and
+    // bottom, 23 px caption); the window manager's own frame goes around it. The panel keeps
+    // its distance to the right and bottom edges.
     static constexpr int kDesignClientWidth = 536;
     static constexpr int kDesignClientHeight = 293;
     static constexpr int kPanelDesignWidth = 535;
