@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPalette>
+#include <initializer_list>
 
 #include "apps/countdown_strip/Unit2.h"
 #include "countdown_run/rules.h"
@@ -124,11 +125,10 @@ void TForm1::Stopped() {
     hp::SetStayOnTop(this, true);
     Panel1->SetColor(TColor::clRed);
     Panel1->SetCaption(QStringLiteral("STOP"));
+    // Centred by its new outer size while still hidden, so that it never shows at its old place.
     SetOuterSize(kStopOuterWidth, kStopOuterHeight);
-    // Centred by its new outer size while still hidden, so it never shows at its old place.
     hp::CenterOnPrimaryScreen(this);
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
-    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -28,6 +28,7 @@ TForm2::TForm2(QWidget* parent)
     palette.setColor(QPalette::Window, hp::ToQColor(TColor::clBackground));
     setPalette(palette);
     setAutoFillBackground(true);
+    // Its colour key names no colour, so no pixel is see-through: the window is plain opaque.
     setAttribute(Qt::WA_QuitOnClose, false);
     hp::SetStayOnTop(this, true);
 

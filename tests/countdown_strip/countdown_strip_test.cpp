@@ -197,7 +197,7 @@ TEST(StripTimerForms, ComponentsAreThoseOfTheDesign) {
     EXPECT_EQ(p.form2.Panel1->palette().color(QPalette::WindowText), hp::ToQColor(TColor::clGreen));
 }
 
-TEST(StripTimerForms, AfterStartUpTheChooserIsCentredAndTheEmptyStripLiesAlongTheTop) {
+TEST(StripTimerForms, AfterStartUpTheChooserIsShownAndTheEmptyStripLiesAlongTheTop) {
     Program p;
     EXPECT_TRUE(p.form1.isVisible());
     for (auto* list : {p.form1.ListBox1, p.form1.ListBox2, p.form1.ListBox3})

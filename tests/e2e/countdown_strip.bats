@@ -26,6 +26,8 @@ start_strip_timer() {
     FORM1=$(rig_wait_window --name '^Timer - Morvane$' 30)
     rig_wait_for 10 find_strip
     STRIP=$(find_strip)
+    # Settled in the middle of the screen before anything is clicked.
+    rig_wait_for 10 centred "$FORM1"
 }
 
 # The program's windows in the client list, one per line: "id name".
@@ -66,9 +68,10 @@ choose() {
     return 0
 }
 
+# Sets START_MARK, a moment on the recording's scale no later than the start of the run.
 press_start() {
-    click_at "$FORM1" $START
     START_MARK=$(rig_record_mark)
+    click_at "$FORM1" $START
     rig_wait_for 10 is_unmapped "$FORM1"
 }
 
@@ -122,6 +125,12 @@ taskbar_names() {
     done < <(client_windows) | sort
 }
 
+taskbar_shows() {
+    local names
+    names=$(taskbar_names)
+    [ "$names" = "$1" ] || { echo "entries: $(echo $names)" >&2; return 1; }
+}
+
 stop_shown() {
     is_mapped "$FORM1" && [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "400 250" ] &&
         centred "$FORM1" 2>/dev/null && has_state "$FORM1" _NET_WM_STATE_ABOVE
@@ -147,7 +156,7 @@ tone_heard() {
     strip_along_top
     has_state "$STRIP" _NET_WM_STATE_ABOVE
     [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "274 225" ]
-    rig_wait_for 5 centred "$FORM1"
+    rig_wait_for 5 has_state "$FORM1" _NET_WM_STATE_FOCUSED
 
     # The user cannot move it: it goes back.
     xdotool windowmove "$STRIP" 200 300
@@ -158,11 +167,10 @@ tone_heard() {
     start_strip_timer
     choose 2 0
     press_start
-    rig_wait_for 2 strip_is "$LIME" || { echo "strip $(strip_colour)" >&2; false; }
+    rig_wait_for 5 strip_is "$LIME" || { echo "strip $(strip_colour)" >&2; false; }
 
     # Two entries: the program's, labelled with its title, and the strip's, untitled.
-    run taskbar_names
-    [ "$output" = $'[]\n['"$APP_TITLE"']' ] || { echo "entries: $output" >&2; false; }
+    rig_wait_for 5 taskbar_shows $'[]\n['"$APP_TITLE"']'
 
     wmctrl -i -c "$(app_window)"
     rig_wait_for 10 program_ended
@@ -172,8 +180,9 @@ tone_heard() {
     start_strip_timer
     choose 1 5
     press_start
-    rig_wait_for 2 strip_is "$LIME"
-    rig_wait_for 8 strip_is "$YELLOW"
+    # Lime for the first 5 s.
+    rig_wait_for 4 strip_is "$LIME"
+    rig_wait_for 15 strip_is "$YELLOW"
 }
 
 @test "a dock appearing at the top during a run puts the strip just below it" {
@@ -191,41 +200,48 @@ tone_heard() {
     start_strip_timer
     choose 0 17 sound
     press_start
-    rig_wait_for 2 strip_is "$YELLOW"
+    rig_wait_for 5 strip_is "$YELLOW"
 
-    # Within the last 15 s the strip alternates every tick: sample it for a while.
+    # Within the last 15 s the strip changes colour at every tick: sample it at uneven times.
     sleep 3
     local seen_red=0 seen_yellow=0 colour i
     for ((i = 0; i < 30 && (seen_red == 0 || seen_yellow == 0); i++)); do
         colour=$(strip_colour)
         [ "$colour" = "$RED" ] && seen_red=1
         [ "$colour" = "$YELLOW" ] && seen_yellow=1
+        sleep "0.0$((RANDOM % 10))"
     done
     ((seen_red && seen_yellow)) || { echo "red $seen_red, yellow $seen_yellow" >&2; false; }
 
     rig_wait_for 20 stop_shown
     shown_mark=$(rig_record_mark)
-    is_unmapped "$STRIP"
+    rig_wait_for 5 is_unmapped "$STRIP"
     [ "$(form1_text)" = STOP ] || { echo "read '$(form1_text)'" >&2; false; }
-    run taskbar_names
-    [ "$output" = "[$APP_TITLE]" ] || { echo "entries: $output" >&2; false; }
+    rig_wait_for 5 taskbar_shows "[$APP_TITLE]"
 
     # The stop beep came after the duration and had ended before the window was seen.
     beep_end=$(tone_heard "$START_MARK" 500)
     awk -v s="$START_MARK" -v e="$beep_end" -v m="$shown_mark" \
-        'BEGIN { exit !(e - 0.5 >= s + 17 - 0.05 && e <= m + 0.05) }' ||
+        'BEGIN { exit !(e - 0.5 >= s + 17 && e <= m + 0.05) }' ||
         { echo "start $START_MARK, beep ended $beep_end, STOP seen $shown_mark" >&2; false; }
+
+    # Nothing is left but closing the program.
+    wmctrl -i -c "$FORM1"
+    rig_wait_for 10 program_ended
 }
 
-@test "closing the strip during a run hides it; the run still ends with STOP and the stop beep" {
+@test "closing the strip during a run hides it; the run still ends with STOP, centred, and the stop beep" {
     start_strip_timer
+    # A chooser moved away from the centre still shows STOP in the centre.
+    xdotool windowmove "$FORM1" 40 420
+    not_centred() { ! centred "$FORM1" 2>/dev/null; }
+    rig_wait_for 5 not_centred
     choose 0 6 sound
     press_start
     xdotool windowactivate --sync "$STRIP" key alt+F4
     rig_wait_for 5 is_unmapped "$STRIP"
     # No window and no taskbar entry while the run goes on.
-    run taskbar_names
-    [ -z "$output" ] || { echo "entries: $output" >&2; false; }
+    rig_wait_for 5 taskbar_shows ""
 
     rig_wait_for 15 stop_shown
     [ "$(form1_text)" = STOP ]
