@@ -101,19 +101,8 @@ grown() {
     pid=$(rig_start_app "$CLOCK")
     wid=$(rig_wait_window "$pid" 20)
 
-    read -r _ _ screen_w screen_h < <(xwininfo -root | awk '
-        /Width:/ {w = $2} /Height:/ {h = $2} END {print 0, 0, w, h}')
-    centred() {
-        local x y w h
-        read -r x y w h <<<"$(rig_outer_geometry "$wid")"
-        local want_x=$(((screen_w - w) / 2)) want_y=$(((screen_h - h) / 2))
-        ((want_x < 0)) && want_x=0
-        ((want_y < 0)) && want_y=0
-        [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ] ||
-            { echo "outer $x $y $w $h, wanted at $want_x $want_y" >&2; return 1; }
-    }
     rig_wait_for 10 framed "$wid"
-    rig_wait_for 10 centred
+    rig_wait_for 10 rig_centred "$wid"
     read -r _ _ w h <<<"$(rig_client_geometry "$wid")"
     [ "$w $h" = "672 322" ]
 

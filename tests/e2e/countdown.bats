@@ -50,24 +50,11 @@ pixel_at() {
 panel_is() { [ "$(pixel_at "$1" $PANEL_CORNER)" = "$2" ]; }
 readonly RED="255 0 0" AQUA="0 255 255"
 
-screen_size() {
-    xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
-}
-
-centred() {
-    local x y w h sw sh
-    read -r x y w h <<<"$(rig_outer_geometry "$1")"
-    read -r sw sh <<<"$(screen_size)"
-    local want_x=$(((sw - w) / 2)) want_y=$(((sh - h) / 2))
-    ((want_x < 0)) && want_x=0
-    ((want_y < 0)) && want_y=0
-    [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ]
-}
-not_centred() { ! centred "$1"; }
+not_centred() { ! rig_centred "$1" 2>/dev/null; }
 
 # What the window looks like from outside, for a failed check.
 describe() {
-    echo "window $1: outer $(rig_outer_geometry "$1"), screen $(screen_size)," \
+    echo "window $1: outer $(rig_outer_geometry "$1"), screen $(rig_screen_size)," \
         "state '$(rig_wm_state "$1")', panel corner $(pixel_at "$1" $PANEL_CORNER)" >&2
     return 1
 }
@@ -93,17 +80,17 @@ panel_text() {
 
 # The window at the stop: normal, centred, red, on top and off the taskbar.
 stop_screen_shown() {
-    panel_is "$1" "$RED" && lacks_state "$1" _NET_WM_STATE_HIDDEN && centred "$1" &&
+    panel_is "$1" "$RED" && lacks_state "$1" _NET_WM_STATE_HIDDEN && rig_centred "$1" &&
         has_state "$1" _NET_WM_STATE_ABOVE && has_state "$1" _NET_WM_STATE_SKIP_TASKBAR
 }
 
 @test "a 17 s run: five reminders in its last 15 s, the stop beep, STOP centred above a window that covered it" {
     start_countdown
-    rig_wait_for 10 centred "$WID" || describe "$WID"
+    rig_wait_for 10 rig_centred "$WID" || describe "$WID"
     lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
     # Its taskbar button is labelled with the application title, not the window caption.
     read -r _ area_y _ area_h <<<"$(rig_workarea)"
-    read -r screen_w screen_h <<<"$(screen_size)"
+    read -r screen_w screen_h <<<"$(rig_screen_size)"
     taskbar_text() { rig_ocr 0 $((area_y + area_h)) "$screen_w" $((screen_h - area_y - area_h)); }
     rig_wait_for 5 eval '[[ $(taskbar_text) == *countdown* ]]'
 

@@ -27,7 +27,7 @@ start_strip_timer() {
     rig_wait_for 10 find_strip
     STRIP=$(find_strip)
     # Settled in the middle of the screen before anything is clicked.
-    rig_wait_for 10 centred "$FORM1"
+    rig_wait_for 10 rig_centred "$FORM1"
 }
 
 # The program's windows in the client list, one per line: "id name".
@@ -91,20 +91,6 @@ strip_along_top() {
         { echo "strip at $(rig_outer_geometry "$STRIP"), wanted $want" >&2; return 1; }
 }
 
-screen_size() {
-    xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
-}
-
-centred() {
-    local x y w h sw sh
-    read -r x y w h <<<"$(rig_outer_geometry "$1")"
-    read -r sw sh <<<"$(screen_size)"
-    local want_x=$(((sw - w) / 2)) want_y=$(((sh - h) / 2))
-    ((want_x < 0)) && want_x=0
-    ((want_y < 0)) && want_y=0
-    [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ] ||
-        { echo "outer $x $y $w $h, wanted at $want_x $want_y" >&2; return 1; }
-}
 
 program_ended() { ! _rig_running "$PID"; }
 
@@ -133,7 +119,7 @@ taskbar_shows() {
 
 stop_shown() {
     is_mapped "$FORM1" && [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "400 250" ] &&
-        centred "$FORM1" 2>/dev/null && has_state "$FORM1" _NET_WM_STATE_ABOVE
+        rig_centred "$FORM1" 2>/dev/null && has_state "$FORM1" _NET_WM_STATE_ABOVE
 }
 
 form1_text() {
@@ -234,7 +220,7 @@ tone_heard() {
     start_strip_timer
     # A chooser moved away from the centre still shows STOP in the centre.
     xdotool windowmove "$FORM1" 40 420
-    not_centred() { ! centred "$FORM1" 2>/dev/null; }
+    not_centred() { ! rig_centred "$FORM1" 2>/dev/null; }
     rig_wait_for 5 not_centred
     choose 0 6 sound
     press_start

@@ -239,6 +239,24 @@ rig_workarea() {
     echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
 }
 
+# rig_screen_size: "w h" of the whole screen.
+rig_screen_size() {
+    xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
+
+# rig_centred WID: the window's outer rectangle is centred on the whole screen, at
+# max(0, (screen - outer) / 2) on each axis; says where it is when not.
+rig_centred() {
+    local x y w h sw sh want_x want_y
+    read -r x y w h <<<"$(rig_outer_geometry "$1")"
+    read -r sw sh <<<"$(rig_screen_size)"
+    want_x=$(((sw - w) / 2)) want_y=$(((sh - h) / 2))
+    ((want_x < 0)) && want_x=0
+    ((want_y < 0)) && want_y=0
+    [[ $x -eq $want_x && $y -eq $want_y ]] ||
+        { echo "window $1: outer $x $y $w $h, wanted at $want_x $want_y" >&2; return 1; }
+}
+
 # rig_screenshot FILE: the whole screen.
 rig_screenshot() {
     import -window root "$1" || _rig_fail "rig_screenshot: import failed"
