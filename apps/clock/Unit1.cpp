@@ -29,6 +29,8 @@ TForm1::TForm1(horae::Clock& clock, QWidget* parent)
       clock_(clock) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Clock (E-mail: " HORAE_CONTACT_ADDRESS ")"));
+    // The taskbar entry is labelled with the application title, not the window caption.
+    setWindowIconText(platform::Application::Title());
     setFixedSize(kClientWidth, kClientHeight);
     QPalette background = palette();
     background.setColor(QPalette::Window, platform::ToQColor(TColor::clAqua));

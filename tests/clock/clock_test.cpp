@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apps/clock/Unit1.h"
+#include "platform/application.h"
 #include "platform/widgets.h"
 #include "tests/support/fakes.h"
 #include "time/regional_settings.h"
@@ -107,6 +108,7 @@ TEST_F(ClockForm, HasTheDesignedWindowAndPanel) {
     TForm1 form(clock_);
     EXPECT_TRUE(form.isWindow());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Clock (E-mail: " HORAE_CONTACT_ADDRESS ")"));
+    EXPECT_EQ(form.windowIconText(), horae::platform::Application::Title());
     EXPECT_EQ(form.size(), QSize(672, 322));
     // A dialog border: fixed size, a close button, no minimise or maximise.
     EXPECT_EQ(form.minimumSize(), QSize(672, 322));
