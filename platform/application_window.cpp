@@ -1,15 +1,8 @@
 #include "platform/application_window.h"
 
-#include <xcb/xcb.h>
-
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTimer>
-#include <QWindow>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/application.h"
 
@@ -74,29 +67,6 @@ void ApplicationWindow::BringFormsBack() {
 void ApplicationWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     QCoreApplication::quit();
-}
-
-void SetEmptyTitle(QWidget* window) {
-    window = window->window();
-    window->setWindowTitle(QString());
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return;
-    const auto w = static_cast<xcb_window_t>(window->winId());
-    auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return a;
-    };
-    const xcb_atom_t utf8 = atom("UTF8_STRING");
-    for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(name), utf8, 8, 0, "");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, 0,
-                        "");
-    xcb_flush(c);
 }
 
 }  // namespace horae::platform

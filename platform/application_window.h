@@ -31,8 +31,4 @@ class ApplicationWindow : public QWidget {
     bool restorePending_ = false;
 };
 
-// Gives a top-level window an empty title, as its taskbar entry shows it: Qt itself writes
-// the application name for an empty title.
-void SetEmptyTitle(QWidget* window);
-
 }  // namespace horae::platform

@@ -311,6 +311,21 @@ void CenterOnPrimaryScreen(QWidget* window) { Center(window->window(), false); }
 
 QMargins FrameMargins(QWidget* window) { return FrameOf(window->window()).value_or(QMargins()); }
 
+void SetEmptyTitle(QWidget* window) {
+    window = window->window();
+    window->setWindowTitle(QString());
+    window->winId();  // the native window, whose properties are written
+    xcb_connection_t* c = X11Connection();
+    const xcb_window_t w = XWindowOf(window);
+    if (!c || w == kNoWindow) return;
+    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+    for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, name), utf8, 8, 0, "");
+    for (const xcb_atom_t name : {XCB_ATOM_WM_NAME, XCB_ATOM_WM_ICON_NAME})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, name, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+}
+
 QRect WorkArea() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();

@@ -29,6 +29,10 @@ QMargins FrameMargins(QWidget* window);
 // The primary screen's work area (the screen less docks and taskbars).
 QRect WorkArea();
 
+// Gives a top-level window an empty title, as its taskbar entry shows it: Qt itself writes
+// the application name for an empty title.
+void SetEmptyTitle(QWidget* window);
+
 // Tells when the primary screen's work area changes.
 class WorkAreaWatcher : public QObject {
     Q_OBJECT

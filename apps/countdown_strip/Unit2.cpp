@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include "platform/application.h"
-#include "platform/application_window.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
 
