@@ -67,12 +67,13 @@ struct PulseBeeper::Impl {
         if (lastFailure && std::chrono::steady_clock::now() - *lastFailure < kRetryInterval)
             return false;
         const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
-        // A short target buffer keeps the tone's start and the end of the drain close to
-        // what is heard.
+        // Playback starts as soon as a few milliseconds are in, so the tone starts with the
+        // call; the server holds up to 100 ms ahead, so a busy machine that starves this
+        // process for a while does not cut a gap into the tone.
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = 20 * kBytesPerMs;
-        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.tlength = 100 * kBytesPerMs;
+        attr.prebuf = 5 * kBytesPerMs;
         attr.minreq = 5 * kBytesPerMs;
         attr.fragsize = static_cast<std::uint32_t>(-1);
         int error = 0;
