@@ -116,8 +116,9 @@ between_marks() {
     mapfile -t starts < <(cut -d' ' -f1 <<<"$tones")
     near "$(awk -v a="${starts[0]}" -v b="${starts[1]}" 'BEGIN { print b - a }')" 0.3 0.002
     near "$(awk -v a="${starts[1]}" -v b="${starts[2]}" 'BEGIN { print b - a }')" 0.3 0.002
-    # A window that ends before a tone holds none.
-    [ -z "$(rig_tones "$before" "${starts[0]}")" ]
+    # A window that ends before a tone holds none (1 ms before: starts are printed to 0.1 ms).
+    early=$(awk -v s="${starts[0]}" 'BEGIN { printf "%.4f", s - 0.001 }')
+    [ -z "$(rig_tones "$before" "$early")" ]
 }
 
 @test "a dock with a top strut moves the work area's top; it comes back when the dock ends" {
