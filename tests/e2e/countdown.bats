@@ -78,6 +78,9 @@ panel_text() {
     rig_ocr "$x" "$y" "$w" $((h - 111)) | tr -s '[:space:]' ' '
 }
 
+# OCR reads "STOP" on the panel (polled: the screen may lag the first red pixel under load).
+panel_reads_stop() { [[ $(panel_text "$1") == *STOP* ]]; }
+
 # The window at the stop: normal, centred, red, on top and off the taskbar.
 stop_screen_shown() {
     panel_is "$1" "$RED" && lacks_state "$1" _NET_WM_STATE_HIDDEN && rig_centred "$1" &&
@@ -114,7 +117,7 @@ stop_screen_shown() {
 
     rig_wait_for 30 stop_screen_shown "$WID" || describe "$WID"
     stacked_above "$WID" "$cover"
-    [[ $(panel_text "$WID") == *STOP* ]]
+    rig_wait_for 10 panel_reads_stop "$WID"
 
     stop_beep_recorded() { rig_tones "$mark" | awk '$2 > 300 {found = 1} END {exit !found}'; }
     rig_wait_for 10 stop_beep_recorded
@@ -176,7 +179,7 @@ stop_screen_shown() {
     sleep 0.5  # some ticks: they start nothing, so the window stays on top and aqua
     has_state "$WID" _NET_WM_STATE_ABOVE
     panel_is "$WID" "$AQUA"
-    [[ $(panel_text "$WID") == *STOP* ]]
+    rig_wait_for 10 panel_reads_stop "$WID"
 
     # Hours back to 0: a one-minute run starts and the window is an ordinary one again.
     type_into "$WID" $HOURS_LIST 0

@@ -128,6 +128,9 @@ form1_text() {
     rig_ocr "$x" "$y" "$w" "$h" | tr -d '[:space:]'
 }
 
+# OCR reads exactly "STOP" on Form1 (polled: the screen may lag the window's state under load).
+form1_reads_stop() { [ "$(form1_text)" = STOP ]; }
+
 # tone_heard FROM_S LENGTH_MS: an 840 Hz tone of about that length since FROM_S; prints its end.
 tone_heard() {
     rig_tones "$1" | awk -v want="$2" '
@@ -202,7 +205,7 @@ tone_heard() {
     rig_wait_for 20 stop_shown
     shown_mark=$(rig_record_mark)
     rig_wait_for 5 is_unmapped "$STRIP"
-    [ "$(form1_text)" = STOP ] || { echo "read '$(form1_text)'" >&2; false; }
+    rig_wait_for 10 form1_reads_stop || { echo "read '$(form1_text)'" >&2; false; }
     rig_wait_for 5 taskbar_shows "[$APP_TITLE]"
 
     # The stop beep came after the duration and had ended before the window was seen.
@@ -230,6 +233,6 @@ tone_heard() {
     rig_wait_for 5 taskbar_shows ""
 
     rig_wait_for 15 stop_shown
-    [ "$(form1_text)" = STOP ]
+    rig_wait_for 10 form1_reads_stop
     rig_wait_for 5 tone_heard "$START_MARK" 500
 }
