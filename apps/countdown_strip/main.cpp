@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     horae::RunClock clock;
     horae::platform::PulseBeeper beeper;
     horae::platform::ApplicationWindow applicationWindow;
-    TForm1 form1(clock, beeper);
+    TForm1 form1(clock, beeper, horae::platform::Application::Settings());
     applicationWindow.Follow(&form1);
     TForm2 form2;
     form1.SetStrip(&form2);

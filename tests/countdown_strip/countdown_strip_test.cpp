@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "apps/contact_address.h"
 #include "apps/countdown_strip/Unit1.h"
 #include "apps/countdown_strip/Unit2.h"
 #include "platform/application.h"
@@ -92,12 +93,15 @@ struct Program {
     FakeClock clock{1000.0};
     ProbeBeeper beeper{clock};
     hp::ApplicationWindow applicationWindow;
-    TForm1 form1{clock, beeper};
+    TForm1 form1{clock, beeper, hp::Application::Settings()};
     TForm2 form2;
     bool timerWasActive = false;
 };
 
-QString Text(horae::TimeValue value) { return QString::fromStdString(horae::TimeText(value)); }
+// A time text as the program writes it, with the application's settings.
+QString Text(horae::TimeValue value) {
+    return QString::fromStdString(horae::TimeText(value, hp::Application::Settings()));
+}
 
 template <class Predicate>
 bool WaitFor(Predicate done, int timeoutMs = 2000) {
