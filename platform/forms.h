@@ -12,7 +12,8 @@
 
 namespace horae::platform {
 
-// The design's two font families; Application maps each to an installed face.
+// The design's two font families: Application substitutes the sans serif one, fontconfig's
+// metric aliases the serif one.
 inline constexpr QLatin1StringView kSansSerifFamily{"MS Sans Serif"};
 inline constexpr QLatin1StringView kSerifFamily{"Times New Roman"};
 

@@ -1,11 +1,12 @@
 #pragma once
-// Puts the C library's locale back as it was, every category, when a test that set it ends.
+// Restoring the C library's locale after a test that sets it.
 
 #include <clocale>
 #include <string>
 
 namespace horae::testing {
 
+// Saves every category of the locale when built and puts them back when destroyed.
 class ScopedCLocale {
   public:
     ScopedCLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
