@@ -21,6 +21,7 @@
 #include "platform/window_manager.h"
 #include "tests/support/asked_state.h"
 #include "tests/support/box_closer.h"
+#include "tests/support/centred.h"
 #include "tests/support/fakes.h"
 #include "tests/support/wait_for.h"
 #include "time/time_text.h"
@@ -88,10 +89,8 @@ struct Program {
 QString Text(horae::TimeValue value) { return QString::fromStdString(horae::TimeText(value)); }
 
 QPoint CentredOnPrimaryScreen(const QWidget& window) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = window.frameGeometry().size();
-    return {screen.left() + std::max(0, (screen.width() - outer.width()) / 2),
-            screen.top() + std::max(0, (screen.height() - outer.height()) / 2)};
+    return horae::testing::CentredTopLeft(QGuiApplication::primaryScreen()->geometry(),
+                                          window.frameGeometry().size());
 }
 
 const char* const kChooserControls[] = {"ListBox1", "ListBox2", "ListBox3",  "Label1", "Label2",

@@ -30,6 +30,7 @@
 #include "platform/window_manager.h"
 #include "tests/rig/tones.h"
 #include "tests/rig/top_dock.h"
+#include "tests/support/centred.h"
 #include "tests/support/recreatable_window.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/wait_for.h"
@@ -318,8 +319,7 @@ TEST_F(SkipTaskbar, OnAndOffSurvivingHideAndShow) {
 using Centring = RigTest;
 
 QPoint CentredFrame(QSize screen, QSize outer) {
-    return {std::max(0, (screen.width() - outer.width()) / 2),
-            std::max(0, (screen.height() - outer.height()) / 2)};
+    return testing::CentredTopLeft(QRect(QPoint(), screen), outer);
 }
 
 TEST_F(Centring, ByOuterSizeOnTheWholeScreenBeforeAndAfterShowing) {

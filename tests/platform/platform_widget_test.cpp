@@ -27,6 +27,7 @@
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
 #include "tests/support/box_closer.h"
+#include "tests/support/centred.h"
 #include "tests/support/recreatable_window.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/wait_for.h"
@@ -414,10 +415,9 @@ TEST(WindowManager, CentringRuleOnThePrimaryScreen) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QRect outer = window.frameGeometry();
-        EXPECT_EQ(outer.left(), screen.left() + std::max(0, (screen.width() - outer.width()) / 2))
-            << size.width() << "x" << size.height();
-        EXPECT_EQ(outer.top(), screen.top() + std::max(0, (screen.height() - outer.height()) / 2))
-            << size.width() << "x" << size.height();
+        EXPECT_EQ(outer.topLeft(), testing::CentredTopLeft(screen, outer.size()))
+            << size.width() << "x" << size.height() << ": frame at " << outer.x() << ","
+            << outer.y();
         EXPECT_EQ(window.size(), size) << "the window keeps its size";
     }
 }
