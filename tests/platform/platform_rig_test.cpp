@@ -78,7 +78,8 @@ class XProbe {
             c_, xcb_get_property(c_, 0, w, Atom(property), type, 0, 1024), nullptr));
         if (!reply || reply->format != 32) return {};
         const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-        return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+        const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+        return std::vector<std::uint32_t>(data, data + count);
     }
 
     bool HasState(xcb_window_t w, const char* state) const {
