@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"space separator", "%H %M", "", {true, false, false, " "}},
         FormatCase{"%% as separator", "%H%%%M", "", {true, false, false, "%"}},
         FormatCase{"longer separator", "%H h %M", "", {true, false, false, ":"}},
+        // One character, but two bytes in UTF-8 (U+00B7 middle dot), and two ASCII characters.
+        FormatCase{"two-byte separator", "%H\xC2\xB7%M", "", {true, false, false, ":"}},
+        FormatCase{"two-character separator", "%H. %M", "", {true, false, false, ":"}},
         FormatCase{"directive between", "%H%Z%M", "", {true, false, false, ":"}},
         FormatCase{"no minutes", "%H h", "", {true, false, false, ":"}},
         FormatCase{"minutes first", "%M:%H", "", {true, false, false, ":"}},
