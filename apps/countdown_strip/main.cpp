@@ -8,7 +8,7 @@
 #include "time/clock.h"
 
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv);
+    horae::platform::Application app(argc, argv, {"org.horae.CountdownStrip", "countdown_strip"});
     app.setQuitOnLastWindowClosed(false);
     horae::RunClock clock;
     horae::platform::PulseBeeper beeper;
