@@ -1,14 +1,18 @@
 #pragma once
 // What the forms ask of the window manager that Qt does not give: stay on top, no taskbar
-// button, centring by outer size, the work area and its changes.
+// button, centring and sizing by outer size, a window kept where the form lays it, the work
+// area and its changes.
 
-#include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QSize>
+#include <functional>
 
 class QWidget;
 
 namespace horae::platform {
+
+// --- Per-window hints (window_hints.cpp) ------------------------------------------------------
 
 // _NET_WM_STATE_ABOVE on or off, on a shown or a hidden window, without re-creating it.
 void SetStayOnTop(QWidget* window, bool on);
@@ -18,20 +22,54 @@ void SetSkipTaskbar(QWidget* window, bool on);
 // What SetSkipTaskbar last asked for this window (false if never).
 bool SkipsTaskbar(const QWidget* window);
 
+// Gives a top-level window an empty title, as its taskbar entry shows it: Qt itself writes
+// the application name for an empty title.
+void SetEmptyTitle(QWidget* window);
+
+// --- Placement (placement.cpp) ----------------------------------------------------------------
+
 // Moves the window so that its outer (frame) rectangle is centred on the whole primary screen:
 // max(0, (screen - outer) / 2) on each axis. A window not yet shown is centred as it maps.
 void CenterOnPrimaryScreen(QWidget* window);
 
-// The frame the window manager gives the window (asked of it for a window not yet mapped);
-// none while that is not known.
-QMargins FrameMargins(QWidget* window);
+// Resizes the window so that its outer (frame) size is outer. While the window manager has not
+// said what frame it gives the window, the size is set as if frameless and set again when it
+// says.
+void SetOuterSize(QWidget* window, QSize outer);
+
+// Holds a window at the geometry a form lays it at, with a fixed size: a move or resize by the
+// window manager (or the user through it) is undone once events have settled. A window
+// manager that answers every correction with another place is not fought for ever.
+class GeometryKeeper : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kMaxCorrections = 3;
+
+    // Lives on window; laid is where the window belongs now. The window is laid as it shows.
+    GeometryKeeper(QWidget* window, std::function<QRect()> laid);
+
+    // Lays a visible window where it belongs now, and counts corrections from none again.
+    void Lay();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void LayNow();
+    void CorrectIfMoved();
+
+    QWidget* window_;
+    std::function<QRect()> laid_;
+    bool correctionPending_ = false;
+    int corrections_ = 0;  // consecutive re-lays answered with another place
+};
+
+// A window without a minimise button that the window manager minimises anyway is shown
+// normal again.
+void UndoMinimise(QWidget* window);
 
 // The primary screen's work area (the screen less docks and taskbars).
 QRect WorkArea();
-
-// Gives a top-level window an empty title, as its taskbar entry shows it: Qt itself writes
-// the application name for an empty title.
-void SetEmptyTitle(QWidget* window);
 
 // Tells when the primary screen's work area changes.
 class WorkAreaWatcher : public QObject {

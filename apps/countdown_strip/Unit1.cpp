@@ -48,7 +48,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     setFont(hp::FormFont());
     hp::FillBackground(this, TColor::clAqua);
     move(208, 180);
-    SetOuterSize(kDesignOuterWidth, kDesignOuterHeight);
+    hp::SetOuterSize(this, {kDesignOuterWidth, kDesignOuterHeight});
     // The program's taskbar entry is the application window's, not this form's.
     hp::SetSkipTaskbar(this, true);
 
@@ -113,18 +113,13 @@ void TForm1::Stopped() {
     Panel1->SetColor(TColor::clRed);
     Panel1->SetCaption(QStringLiteral("STOP"));
     // Centred by its new outer size while still hidden, so that it never shows at its old place.
-    SetOuterSize(kStopOuterWidth, kStopOuterHeight);
+    hp::SetOuterSize(this, {kStopOuterWidth, kStopOuterHeight});
     hp::CenterOnPrimaryScreen(this);
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     show();
     raise();
     activateWindow();
     Form2->hide();
-}
-
-void TForm1::SetOuterSize(int width, int height) {
-    const QMargins frame = hp::FrameMargins(this);
-    resize(width - frame.left() - frame.right(), height - frame.top() - frame.bottom());
 }
 
 void TForm1::LayStrip() {

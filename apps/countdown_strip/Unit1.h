@@ -59,8 +59,6 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // The client size that gives the window this outer size in the window manager's frame.
-    void SetOuterSize(int width, int height);
     void LayStrip();
 
     horae::Beeper& beeper_;

@@ -8,8 +8,9 @@
 #include "platform/display_panel.h"
 
 namespace horae::platform {
+class GeometryKeeper;
 class WorkAreaWatcher;
-}
+}  // namespace horae::platform
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -27,17 +28,10 @@ class TForm2 : public QWidget {
     horae::platform::DisplayPanel* Panel1;
 
   protected:
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void LayOut();
-    void RelayIfMoved();
-
     horae::platform::WorkAreaWatcher* watcher_;
-    bool relayPending_ = false;
-    int corrections_ = 0;  // consecutive re-lays the window manager has answered with another place
+    horae::platform::GeometryKeeper* keeper_;
 };
