@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -433,6 +434,80 @@ TEST(WindowManager, CentringRuleOnThePrimaryScreen) {
             << outer.y();
         EXPECT_EQ(window.size(), size) << "the window keeps its size";
     }
+}
+
+// A window manager stand-in: moves the window off its place whenever it is laid there, for as
+// many times as it is told to.
+class Mover : public QObject {
+  public:
+    Mover(QWidget* window, int times) : window_(window), times_(times) {
+        window_->installEventFilter(this);
+    }
+    int moves = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Move && moves < times_ && window_->pos() == kLaid.topLeft()) {
+            ++moves;
+            QTimer::singleShot(0, window_,
+                               [this] { window_->move(kLaid.topLeft() + QPoint(30, 40)); });
+        }
+        return false;
+    }
+
+  public:
+    static constexpr QRect kLaid{10, 20, 300, 28};
+
+  private:
+    QWidget* window_;
+    int times_;
+};
+
+TEST(WindowManager, GeometryKeeperUndoesMovesUpToItsLimit) {
+    constexpr int kMax = GeometryKeeper::kMaxCorrections;
+    const struct {
+        int moves;  // by the window manager in a row, each answering the last correction
+        bool laidInTheEnd;
+    } cases[] = {{2, true}, {kMax, true}, {kMax + 1, false}, {100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.moves << " moves");
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        auto* keeper = new GeometryKeeper(&window, [] { return Mover::kLaid; });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.geometry(), Mover::kLaid) << "laid as it shows";
+        EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "a fixed size";
+
+        Mover mover(&window, c.moves - 1);
+        window.move(0, 0);  // the first move
+        const int answered = std::min(c.moves - 1, kMax);
+        EXPECT_TRUE(horae::testing::WaitFor([&] { return mover.moves == answered; }));
+        if (c.laidInTheEnd) {
+            EXPECT_TRUE(horae::testing::WaitFor([&] { return window.geometry() == Mover::kLaid; }));
+        } else {
+            // Given up after the limit: the window stays where it was last put.
+            const QPoint away = Mover::kLaid.topLeft() + QPoint(30, 40);
+            EXPECT_TRUE(horae::testing::WaitFor([&] { return window.pos() == away; }));
+            QTest::qWait(50);
+            EXPECT_EQ(window.pos(), away);
+            EXPECT_EQ(mover.moves, kMax);
+            // Laid again by the form (the work area changed), it is corrected again.
+            keeper->Lay();
+            EXPECT_EQ(window.geometry(), Mover::kLaid);
+            window.move(0, 0);
+            EXPECT_TRUE(horae::testing::WaitFor([&] { return window.geometry() == Mover::kLaid; }));
+        }
+    }
+}
+
+TEST(WindowManager, AMinimisedWindowIsShownNormalAgain) {
+    QWidget window;
+    UndoMinimise(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    EXPECT_TRUE(horae::testing::WaitFor([&] { return !window.isMinimized(); }));
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(WindowManager, WorkAreaIsThePrimaryScreensAvailableGeometry) {
