@@ -40,19 +40,6 @@ describe() {
     return 1
 }
 
-# stacked_above A B: window A is above window B in the window manager's stacking order.
-stacked_above() {
-    local a b i=0 pos_a=-1 pos_b=-1 id
-    a=$(($1)) b=$(($2))
-    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g'); do
-        (($(( id )) == a)) && pos_a=$i
-        (($(( id )) == b)) && pos_b=$i
-        i=$((i + 1))
-    done
-    ((pos_a >= 0 && pos_b >= 0 && pos_a > pos_b)) ||
-        { echo "stacking: $1 at $pos_a, $2 at $pos_b (bottom first)" >&2; return 1; }
-}
-
 panel_text() {
     local x y w h
     read -r x y w h <<<"$(rig_client_geometry "$1")"
@@ -94,10 +81,10 @@ stop_screen_shown() {
         >/dev/null
     cover=$(rig_wait_window --name '^horae-cover$' 20)
     xdotool windowactivate "$cover"
-    rig_wait_for 5 stacked_above "$cover" "$WID"
+    rig_wait_for 5 rig_stacked_above "$cover" "$WID"
 
     rig_wait_for 30 stop_screen_shown "$WID" || describe "$WID"
-    stacked_above "$WID" "$cover"
+    rig_stacked_above "$WID" "$cover"
     rig_wait_for 10 panel_reads_stop "$WID"
 
     stop_beep_recorded() { rig_tones "$mark" | awk '$2 > 300 {found = 1} END {exit !found}'; }

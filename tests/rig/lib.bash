@@ -202,12 +202,13 @@ rig_client_geometry() {
     echo "$x $y $w $h"
 }
 
-# rig_frame_extents WID: "left right top bottom" of the window manager's frame (0s if none).
+# rig_frame_extents WID: "left right top bottom" of the window manager's frame (0s if none, also
+# while no window manager runs: one that has gone leaves the property behind, framing nothing).
 rig_frame_extents() {
     local v
     v=$(xprop -id "$1" _NET_FRAME_EXTENTS) || _rig_fail "rig_frame_extents: no window $1" ||
         return 1
-    if [[ $v =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+) ]]; then
+    if rig_wm_running && [[ $v =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+) ]]; then
         echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
     else
         echo "0 0 0 0"
@@ -224,6 +225,42 @@ rig_outer_geometry() {
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
+# rig_wm_running: a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window that
+# exists and names itself.
+rig_wm_running() {
+    local check self
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [[ $check == *"window id # "* ]] || return 1
+    check=${check##*# }
+    self=$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [[ ${self##*# } == "$check" ]]
+}
+
+# The pid of the rig's window manager (the last one started), from the rig's pids file.
+_rig_wm_pid() {
+    local name pid start found=''
+    while read -r name pid start; do
+        [[ $name == "${HORAE_RIG_WM:-icewm}" && $(_rig_start_time "$pid") == "$start" ]] &&
+            found=$pid
+    done <"$HORAE_RIG_DIR/pids"
+    [[ -n $found ]] && echo "$found"
+}
+
+# rig_wm_kill: ends the rig's window manager with SIGKILL, as a crash would, and waits until it
+# has gone. Only the pid the rig recorded is signalled.
+rig_wm_kill() {
+    local pid
+    pid=$(_rig_wm_pid) || _rig_fail "rig_wm_kill: the rig's window manager does not run" ||
+        return 1
+    kill -KILL "$pid" || return 1
+    rig_wait_for 10 eval "! rig_running $pid"
+}
+
+# rig_wm_restart: starts the rig's window manager again and waits until it manages the screen.
+rig_wm_restart() {
+    "$HORAE_SOURCE_DIR/tests/rig/rig" wm-restart "$HORAE_RIG_DIR"
+}
+
 # rig_wm_state WID: the atoms of _NET_WM_STATE, space separated (empty when none).
 rig_wm_state() {
     local v
@@ -237,6 +274,19 @@ rig_wm_state() {
 # (_NET_WM_STATE_ABOVE, ...) / it does not.
 rig_has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
 rig_lacks_state() { ! rig_has_state "$1" "$2"; }
+
+# rig_stacked_above A B: window A is above window B in the window manager's stacking order.
+rig_stacked_above() {
+    local a b i=0 pos_a=-1 pos_b=-1 id
+    a=$(($1)) b=$(($2))
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g'); do
+        (($(( id )) == a)) && pos_a=$i
+        (($(( id )) == b)) && pos_b=$i
+        i=$((i + 1))
+    done
+    ((pos_a >= 0 && pos_b >= 0 && pos_a > pos_b)) ||
+        { echo "stacking: $1 at $pos_a, $2 at $pos_b (bottom first)" >&2; return 1; }
+}
 
 # rig_workarea: "x y w h" of the first desktop's work area.
 rig_workarea() {
