@@ -19,3 +19,15 @@ function(horae_rig_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED rig RESOURCE_LOCK desktop
         ENVIRONMENT "HORAE_BUILD_DIR=${CMAKE_BINARY_DIR};HORAE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# A second rig with another window manager (Openbox with a tint2 taskbar), for the checks that
+# depend on the window manager: frames, placement, stacking and taskbar entries.
+set(HORAE_OPENBOX_RIG_DIR ${CMAKE_BINARY_DIR}/rig-openbox)
+
+# horae_openbox_rig_test(NAME COMMAND...): as horae_rig_test, on the Openbox rig.
+function(horae_openbox_rig_test name)
+    add_test(NAME ${name}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/rig/with-rig ${HORAE_OPENBOX_RIG_DIR}/env ${ARGN})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED rig_openbox RESOURCE_LOCK desktop
+        ENVIRONMENT "HORAE_BUILD_DIR=${CMAKE_BINARY_DIR};HORAE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -124,16 +124,26 @@ std::optional<QMargins> WindowHints::Frame() {
     const xcb_window_t root = x11::RootOf(c, w);
     // Extents left on the window by a window manager that has gone frame nothing.
     if (!x11::WindowManagerRunning(c, root)) return QMargins();
-    if (auto now = x11::ReadFrameExtents(c, w)) {
-        lastFrame_ = now;
+    if (framedWindow_ != w) managedFrame_.reset();
+    const std::optional<QMargins> now = x11::ReadFrameExtents(c, w);
+    if (x11::WmState(c, w) != 0) {
+        if (now) Remember(w, *now);
         return now;
     }
-    if (lastFrame_) return lastFrame_;
+    // Withdrawn: some window managers drop or zero the frame of a window they no longer
+    // manage, so the frame it had when last managed counts; else the estimate it was asked for.
+    if (managedFrame_) return managedFrame_;
+    if (now) return now;
     if (askedFor_ != w && x11::Supports(c, root, "_NET_REQUEST_FRAME_EXTENTS")) {
         x11::SendToRoot(c, w, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {0, 0, 0, 0, 0});
         askedFor_ = w;
     }
     return std::nullopt;
+}
+
+void WindowHints::Remember(xcb_window_t window, const QMargins& frame) {
+    framedWindow_ = window;
+    managedFrame_ = frame;
 }
 
 void WindowHints::CenterWhenMapped() {
@@ -145,7 +155,8 @@ void WindowHints::CenterWhenMapped() {
 void WindowHints::FrameReported() {
     xcb_connection_t* c = x11::Connection();
     const xcb_window_t w = x11::WindowOf(window_);
-    if (auto reported = x11::ReadFrameExtents(c, w)) lastFrame_ = reported;
+    if (auto reported = x11::ReadFrameExtents(c, w); reported && x11::WmState(c, w) != 0)
+        Remember(w, *reported);
     askedFor_ = x11::kNoWindow;
     if ((outerPending_ || centerPending_) && !replaceQueued_) {
         // Out of the native event's handling, as any other handler.

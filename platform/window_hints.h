@@ -40,8 +40,9 @@ class WindowHints final : public QObject {
     void Apply(Via via);
 
     // The frame in device pixels: none without a running window manager; else what it
-    // reports now, else what it last reported for this window (some drop the property of a
-    // withdrawn window). Unknown: asked for, without waiting; the answer redoes the placement.
+    // reports now for a managed window; for a withdrawn one what it reported while it last
+    // managed it (some drop or zero the property of a withdrawn window), else its estimate.
+    // Unknown: asked for, without waiting; the answer redoes the placement.
     std::optional<QMargins> Frame();
 
     // Placement made with a frame not known yet, done again when it is: an outer size, and
@@ -74,7 +75,10 @@ class WindowHints final : public QObject {
     bool centerPending_ = false;
     bool replaceQueued_ = false;
     std::optional<QSize> outerPending_;
-    std::optional<QMargins> lastFrame_;
+    // The frame the window manager last gave the native window framedWindow_ while managing it.
+    void Remember(xcb_window_t window, const QMargins& frame);
+    std::optional<QMargins> managedFrame_;
+    xcb_window_t framedWindow_ = x11::kNoWindow;
     xcb_window_t askedFor_ = x11::kNoWindow;  // the native window whose frame was asked for
 };
 

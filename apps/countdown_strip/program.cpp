@@ -10,4 +10,7 @@ StripProgram::StripProgram(horae::Clock& clock, horae::Beeper& beeper,
     form1.SetStrip(&form2);
     applicationWindow.Follow(&form2);
     form1.show();
+    // Not every window manager gives the keyboard to a window mapped after another of the
+    // program (Openbox keeps it on the strip): the chooser asks for it.
+    form1.activateWindow();
 }

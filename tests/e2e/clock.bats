@@ -97,6 +97,7 @@ grown() {
     ((w > $2 && h > $3))
 }
 
+# bats test_tags=window_manager
 @test "clock window is centred by its outer size and cannot be resized" {
     pid=$(rig_start_app "$CLOCK")
     wid=$(rig_wait_window "$pid" 20)

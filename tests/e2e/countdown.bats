@@ -103,6 +103,7 @@ stop_screen_shown() {
     ((all == reminders + 1))
 }
 
+# bats test_tags=window_manager
 @test "a window minimised during a run gets a taskbar button and comes back at the stop" {
     start_countdown
     type_into "$WID" $SECONDS_LIST 9
@@ -124,6 +125,7 @@ stop_screen_shown() {
     rig_wait_for 20 stop_screen_shown "$WID" || describe "$WID"
 }
 
+# bats test_tags=window_manager
 @test "a failed Start leaves the stopped window on top; a Start that succeeds takes it off" {
     start_countdown
     # All three lists at 0: the run stops at the first tick.

@@ -124,18 +124,20 @@ tone_heard() {
         END { exit !found }'
 }
 
+# bats test_tags=window_manager
 @test "at start-up the empty strip lies along the top of the work area, on top, and stays there" {
     start_strip_timer
     strip_along_top
     rig_has_state "$STRIP" _NET_WM_STATE_ABOVE
     [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "274 225" ]
-    rig_wait_for 5 rig_has_state "$FORM1" _NET_WM_STATE_FOCUSED
+    rig_wait_for 5 rig_is_active "$FORM1"
 
     # The user cannot move it: it goes back.
     xdotool windowmove "$STRIP" 200 300
     rig_wait_for 5 strip_along_top
 }
 
+# bats test_tags=window_manager
 @test "a 2-minute run turns the strip lime at the first tick; closing the program's entry ends it" {
     start_strip_timer
     choose 2 0
@@ -203,6 +205,7 @@ tone_heard() {
     rig_wait_for 10 program_ended
 }
 
+# bats test_tags=window_manager
 @test "closing the strip during a run hides it; the run still ends with STOP, centred, and the stop beep" {
     start_strip_timer
     # A chooser moved away from the centre still shows STOP in the centre.

@@ -288,6 +288,14 @@ rig_stacked_above() {
         { echo "stacking: $1 at $pos_a, $2 at $pos_b (bottom first)" >&2; return 1; }
 }
 
+# rig_is_active WID: the window manager names the window as the active one (_NET_ACTIVE_WINDOW;
+# not every window manager has _NET_WM_STATE_FOCUSED).
+rig_is_active() {
+    local v
+    v=$(xprop -root _NET_ACTIVE_WINDOW) || return 1
+    [[ $v == *"window id # "* ]] && (($(( ${v##*# } )) == $(( $1 ))))
+}
+
 # rig_workarea: "x y w h" of the first desktop's work area.
 rig_workarea() {
     local v
