@@ -132,14 +132,17 @@ class SoundThread {
     // Acts on the latest request after every wake-up of the loop.
     void Serve() {
         const Request request = Latest();
+        constexpr const char* kStalled =
+            "the sound server does not answer; beeps are dropped until it does";
         if (request.phase == Phase::Dropped && request.id != droppedSeen_) {
             droppedSeen_ = request.id;
-            Report("the sound server does not answer; beeps are dropped until it does");
+            Report(kStalled);
             return;
         }
         // A tone the server has not played in time is cut, so that it does not sound late
         // when the server wakes up.
         if (request.phase == Phase::Overdue && request.id == playingId_ && draining_ && !flushed_) {
+            Report(kStalled);
             Flush();
             return;
         }

@@ -362,3 +362,17 @@ rig_faketime_start() {
 rig_faketime_shift() {
     echo "$2" >"$1.new" && mv -f "$1.new" "$1"
 }
+
+# rig_pulse_pid: the pid of the rig's sound server now (it changes with rig_restart_pulse).
+rig_pulse_pid() {
+    local pid
+    pid=$(awk '$1 == "pulseaudio" { p = $2 } END { print p }' "$HORAE_RIG_DIR/pids") &&
+        [[ -n $pid ]] && _rig_running "$pid" && echo "$pid" ||
+        _rig_fail "rig_pulse_pid: the rig's sound server does not run"
+}
+
+# rig_restart_pulse [DOWN_S]: kill the rig's sound server, wait DOWN_S seconds, start it again
+# at the same address; returns once it answers and is recorded again, on the same scale.
+rig_restart_pulse() {
+    "$(dirname "${BASH_SOURCE[0]}")/rig" restart-pulse "$HORAE_RIG_DIR" "${1:-0}"
+}

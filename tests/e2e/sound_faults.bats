@@ -1,0 +1,183 @@
+#!/usr/bin/env bats
+# Both timers under sound-server faults on the desktop rig: no server at start, the server
+# stopped (SIGSTOP) across a reminder window and across the stop, the server killed and started
+# again. The run keeps its time and display whatever the server does; beeps come back with it.
+
+setup() {
+    source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
+    COUNTDOWN="$HORAE_BUILD_DIR/apps/countdown/countdown"
+    STRIP_TIMER="$HORAE_BUILD_DIR/apps/countdown_strip/countdown_strip"
+    unset LC_ALL LANG LANGUAGE
+    export LC_TIME=C.UTF-8
+}
+
+teardown() {
+    # A failed test must not leave the rig's server stopped for the next one.
+    [[ -n ${PULSE_PID:-} ]] && kill -CONT "$PULSE_PID" 2>/dev/null
+    rig_cleanup
+}
+
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# sleep_until US: until that wall-clock time (microseconds).
+sleep_until() {
+    local left=$(($1 - $(now_us)))
+    ((left <= 0)) || sleep "$(printf '%d.%06d' $((left / 1000000)) $((left % 1000000)))"
+}
+
+# ms_since US: milliseconds from US to now.
+ms_since() { echo $((($(now_us) - $1) / 1000)); }
+
+has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
+
+click_at() {
+    local x y
+    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
+    rig_click $((x + $2)) $((y + $3))
+}
+
+# The beeper's lines in a program's output, one per line.
+beep_lines() { grep '^beep:' "$1" || true; }
+
+# --- The full-window timer (client-area places at design size) -------------------------------
+
+readonly SECONDS_LIST="229 222" SOUND_BOX="340 200" START="416 260"
+
+# start_countdown [ENV...]: sets WID and LOG.
+start_countdown() {
+    rig_start_app env "$@" "$COUNTDOWN" >/dev/null
+    LOG=$RIG_LAST_LOG
+    WID=$(rig_wait_window "$RIG_LAST_PID" 30)
+    rig_wait_for 10 rig_centred "$WID"
+}
+
+# countdown_run SECONDS: chooses a run of that many seconds with sound, presses Start and sets
+# T0, the wall-clock time (us) just before the press.
+countdown_run() {
+    click_at "$WID" $SECONDS_LIST
+    rig_type "$1"
+    [[ ${SOUND_ON:-} ]] || { click_at "$WID" $SOUND_BOX; SOUND_ON=1; }
+    T0=$(now_us)
+    click_at "$WID" $START
+    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+}
+
+stopped_on_top() { has_state "$WID" _NET_WM_STATE_ABOVE; }
+
+@test "countdown: server stopped 5 s across a reminder window and across the stop; the display ticks on, STOP on time" {
+    start_countdown
+    PULSE_PID=$(rig_pulse_pid)
+    # The panel's corner; the window is centred at the start and at the stop, so it stays put.
+    read -r x y _ _ <<<"$(rig_client_geometry "$WID")"
+    rig_start_app "$(_rig_tool pixel_watch)" $((x + 12)) $((y + 12)) 23 >/dev/null
+    watch=$RIG_LAST_LOG
+    rig_wait_for 5 test -s "$watch"
+
+    countdown_run 17
+    # Before the first beep (the 0:15 window is 1 to 2 s in) until well after it.
+    sleep_until $((T0 + 500000))
+    kill -STOP "$PULSE_PID"
+    sleep_until $((T0 + 5500000))
+    kill -CONT "$PULSE_PID"
+    # Again from 3 s before the stop to 2 s after it.
+    sleep_until $((T0 + 14000000))
+    kill -STOP "$PULSE_PID"
+    RIG_POLL_S=0.01 rig_wait_for 10 stopped_on_top
+    stop_ms=$(ms_since "$T0")
+    sleep_until $((T0 + 19000000))
+    kill -CONT "$PULSE_PID"
+
+    # In the last 16 s the panel changes colour at every tick (200 ms); a beep holds a tick for
+    # at most its length + 50 ms.
+    longest=$(awk -v from=$((T0 + 1500000)) -v to=$((T0 + stop_ms * 1000 - 300000)) '
+        $1 >= from && $1 <= to { if (last) { gap = $1 - last; if (gap > max) max = gap }
+                                 last = $1 }
+        END { print int(max / 1000) }' "$watch")
+    changes=$(awk -v from=$((T0 + 1500000)) -v to=$((T0 + stop_ms * 1000 - 300000)) \
+        '$1 >= from && $1 <= to' "$watch" | wc -l)
+    echo "STOP ${stop_ms} ms after Start; longest wait for the display ${longest} ms over" \
+        "$changes colour changes" >&3
+    beep_lines "$LOG" >&3
+    ((changes >= 60))
+    ((longest <= 500))
+    ((stop_ms >= 17000 && stop_ms <= 17450))
+    # Each stall said once, and the server's return.
+    [ "$(beep_lines "$LOG" | grep -c 'does not answer')" -eq 2 ]
+    [ "$(beep_lines "$LOG" | grep -c 'sound server back')" -eq 2 ]
+}
+
+@test "countdown: server killed and started again between runs; the next run's reminders sound" {
+    start_countdown
+    # A first run makes the connection, which the restart then breaks.
+    countdown_run 1
+    rig_wait_for 10 stopped_on_top
+    stop_beep() { rig_tones "$1" | awk '$2 > 300 {found = 1} END {exit !found}'; }
+    first=$(rig_record_mark)
+    rig_wait_for 10 stop_beep "$(awk -v m="$first" 'BEGIN { print m - 1.5 }')"
+
+    rig_restart_pulse 0.5
+    mark=$(rig_record_mark)
+    # 16 s: the 0:15 window is the run's first second.
+    countdown_run 16
+    rig_wait_for 30 stop_beep "$mark"
+    tones=$(rig_tones "$mark")
+    reminders=$(awk '$2 >= 85 && $2 <= 115' <<<"$tones" | wc -l)
+    echo "after the restart: $reminders reminders; tones:"$'\n'"$tones" >&3
+    beep_lines "$LOG" >&3
+    ((reminders >= 4 && reminders <= 6))
+    lines=$(beep_lines "$LOG")
+    [ "$(wc -l <<<"$lines")" -eq 2 ]
+    [[ $(sed -n 1p <<<"$lines") == *"lost the sound server"* ]]
+    [ "$(sed -n 2p <<<"$lines")" = "beep: sound server back" ]
+}
+
+# --- The strip timer ----------------------------------------------------------------------------
+
+readonly STRIP_SECONDS_LIST="213 54" STRIP_SOUND_BOX="24 128" STRIP_START="136 164"
+
+# strip_run SECONDS [ENV...]: starts the program, a run of SECONDS with sound; sets FORM1, LOG, T0.
+strip_run() {
+    local seconds=$1
+    shift
+    rig_start_app env "$@" "$STRIP_TIMER" >/dev/null
+    LOG=$RIG_LAST_LOG
+    FORM1=$(rig_wait_window --name '^Timer - Morvane$' 30)
+    rig_wait_for 10 rig_centred "$FORM1"
+    click_at "$FORM1" $STRIP_SECONDS_LIST
+    rig_type "$seconds"
+    click_at "$FORM1" $STRIP_SOUND_BOX
+    T0=$(now_us)
+    click_at "$FORM1" $STRIP_START
+}
+
+stop_window_shown() { xwininfo -id "$FORM1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+chooser_gone() { ! stop_window_shown; }
+
+@test "strip: no sound server at start; STOP on time, one line saying why" {
+    strip_run 3 PULSE_SERVER=unix:/nonexistent
+    rig_wait_for 5 chooser_gone
+    RIG_POLL_S=0.01 rig_wait_for 10 stop_window_shown
+    stop_ms=$(ms_since "$T0")
+    echo "STOP window ${stop_ms} ms after Start" >&3
+    beep_lines "$LOG" >&3
+    ((stop_ms >= 3000 && stop_ms <= 3450))
+    lines=$(beep_lines "$LOG")
+    [ "$(wc -l <<<"$lines")" -eq 1 ]
+    [[ $lines == *"no sound server"* ]]
+}
+
+@test "strip: server stopped across the stop; the STOP window no later than the stop beep's length" {
+    PULSE_PID=$(rig_pulse_pid)
+    strip_run 3
+    rig_wait_for 5 chooser_gone
+    sleep_until $((T0 + 1000000))
+    kill -STOP "$PULSE_PID"
+    RIG_POLL_S=0.01 rig_wait_for 10 stop_window_shown
+    stop_ms=$(ms_since "$T0")
+    sleep_until $((T0 + 6000000))
+    kill -CONT "$PULSE_PID"
+    echo "STOP window ${stop_ms} ms after Start" >&3
+    beep_lines "$LOG" >&3
+    # The stop beep (500 ms) comes first by design.
+    ((stop_ms >= 3000 && stop_ms <= 3950))
+}
