@@ -14,6 +14,7 @@ setup() {
 teardown() {
     # A failed test must not leave the rig's server stopped for the next one.
     [[ -n ${PULSE_PID:-} ]] && kill -CONT "$PULSE_PID" 2>/dev/null
+    [[ -n ${WATCHER:-} ]] && kill "$WATCHER" 2>/dev/null
     rig_cleanup
 }
 
@@ -36,6 +37,33 @@ click_at() {
     rig_click $((x + $2)) $((y + $3))
 }
 
+# thread_watch PID SECONDS: "wall_clock_us call" whenever the system call the program's main
+# thread is in changes ("running" while on a CPU); an idle event loop waits in poll (7).
+thread_watch() {
+    local file=/proc/$1/task/$1/syscall until=$(($(now_us) + $2 * 1000000)) now call last=''
+    while (((now = $(now_us)) < until)); do
+        read -r call _ <"$file" 2>/dev/null || return 0
+        [[ $call == "$last" ]] || { echo "$now $call"; last=$call; }
+        sleep 0.005
+    done
+}
+
+# longest_busy FILE FROM_US TO_US: the longest time (ms) the main thread spent out of poll.
+longest_busy() {
+    awk -v from="$2" -v to="$3" '
+        { if (busy && $1 > from) { end = $1 < to ? $1 : to; if (end - begin > max) max = end - begin }
+          busy = $2 != 7; begin = $1 < from ? from : $1 }
+        END { if (busy && to > begin && to - begin > max) max = to - begin; print int(max / 1000) }' "$1"
+}
+
+# longest_still FILE FROM_US TO_US: the longest time (ms) without a colour change.
+longest_still() {
+    awk -v from="$2" -v to="$3" '
+        $1 > from && $1 <= to { t = last > from ? last : from; if ($1 - t > max) max = $1 - t }
+        { last = $1 }
+        END { t = last > from ? last : from; if (to - t > max) max = to - t; print int(max / 1000) }' "$1"
+}
+
 # The beeper's lines in a program's output, one per line.
 beep_lines() { grep '^beep:' "$1" || true; }
 
@@ -47,6 +75,7 @@ readonly SECONDS_LIST="229 222" SOUND_BOX="340 200" START="416 260"
 start_countdown() {
     rig_start_app env "$@" "$COUNTDOWN" >/dev/null
     LOG=$RIG_LAST_LOG
+    PID=$RIG_LAST_PID
     WID=$(rig_wait_window "$RIG_LAST_PID" 30)
     rig_wait_for 10 rig_centred "$WID"
 }
@@ -72,6 +101,9 @@ stopped_on_top() { has_state "$WID" _NET_WM_STATE_ABOVE; }
     rig_start_app "$(_rig_tool pixel_watch)" $((x + 12)) $((y + 12)) 23 >/dev/null
     watch=$RIG_LAST_LOG
     rig_wait_for 5 test -s "$watch"
+    threads=$BATS_TEST_TMPDIR/threads
+    thread_watch "$PID" 23 >"$threads" 3>&- &
+    WATCHER=$!
 
     countdown_run 17
     # Before the first beep (the 0:15 window is 1 to 2 s in) until well after it.
@@ -86,20 +118,19 @@ stopped_on_top() { has_state "$WID" _NET_WM_STATE_ABOVE; }
     stop_ms=$(ms_since "$T0")
     sleep_until $((T0 + 19000000))
     kill -CONT "$PULSE_PID"
+    sleep_until $((T0 + 20000000))
 
     # In the last 16 s the panel changes colour at every tick (200 ms); a beep holds a tick for
-    # at most its length + 50 ms.
-    longest=$(awk -v from=$((T0 + 1500000)) -v to=$((T0 + stop_ms * 1000 - 300000)) '
-        $1 >= from && $1 <= to { if (last) { gap = $1 - last; if (gap > max) max = gap }
-                                 last = $1 }
-        END { print int(max / 1000) }' "$watch")
-    changes=$(awk -v from=$((T0 + 1500000)) -v to=$((T0 + stop_ms * 1000 - 300000)) \
-        '$1 >= from && $1 <= to' "$watch" | wc -l)
-    echo "STOP ${stop_ms} ms after Start; longest wait for the display ${longest} ms over" \
-        "$changes colour changes" >&3
+    # at most its length + 50 ms. After the stop the thread is free again within the stop
+    # beep's 500 ms + 50 ms.
+    from=$((T0 + 1500000)) stop=$((T0 + stop_ms * 1000))
+    still=$(longest_still "$watch" "$from" $((stop - 300000)))
+    busy=$(longest_busy "$threads" "$from" $((T0 + 20000000)))
+    echo "STOP ${stop_ms} ms after Start; display still for at most ${still} ms;" \
+        "main thread out of its event loop for at most ${busy} ms" >&3
     beep_lines "$LOG" >&3
-    ((changes >= 60))
-    ((longest <= 500))
+    ((still <= 450))
+    ((busy <= 650))
     ((stop_ms >= 17000 && stop_ms <= 17450))
     # Each stall said once, and the server's return.
     [ "$(beep_lines "$LOG" | grep -c 'does not answer')" -eq 2 ]
