@@ -29,14 +29,6 @@ sleep_until() {
 # ms_since US: milliseconds from US to now.
 ms_since() { echo $((($(now_us) - $1) / 1000)); }
 
-has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
-
-click_at() {
-    local x y
-    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
-    rig_click $((x + $2)) $((y + $3))
-}
-
 # thread_watch PID SECONDS: "wall_clock_us call" whenever the system call the program's main
 # thread is in changes ("running" while on a CPU); an idle event loop waits in poll (7).
 thread_watch() {
@@ -83,24 +75,22 @@ start_countdown() {
 # countdown_run SECONDS: chooses a run of that many seconds with sound, presses Start and sets
 # T0, the wall-clock time (us) just before the press.
 countdown_run() {
-    click_at "$WID" $SECONDS_LIST
+    rig_click_at "$WID" $SECONDS_LIST
     rig_type "$1"
-    [[ ${SOUND_ON:-} ]] || { click_at "$WID" $SOUND_BOX; SOUND_ON=1; }
+    [[ ${SOUND_ON:-} ]] || { rig_click_at "$WID" $SOUND_BOX; SOUND_ON=1; }
     T0=$(now_us)
-    click_at "$WID" $START
-    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    rig_click_at "$WID" $START
+    rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
 }
 
-stopped_on_top() { has_state "$WID" _NET_WM_STATE_ABOVE; }
+stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
 
 @test "countdown: server stopped 5 s across a reminder window and across the stop; the display ticks on, STOP on time" {
     start_countdown
     PULSE_PID=$(rig_pulse_pid)
     # The panel's corner; the window is centred at the start and at the stop, so it stays put.
     read -r x y _ _ <<<"$(rig_client_geometry "$WID")"
-    rig_start_app "$(_rig_tool pixel_watch)" $((x + 12)) $((y + 12)) 23 >/dev/null
-    watch=$RIG_LAST_LOG
-    rig_wait_for 5 test -s "$watch"
+    watch=$(rig_watch_pixel $((x + 12)) $((y + 12)) 23)
     threads=$BATS_TEST_TMPDIR/threads
     thread_watch "$PID" 23 >"$threads" 3>&- &
     WATCHER=$!
@@ -174,15 +164,15 @@ strip_run() {
     LOG=$RIG_LAST_LOG
     FORM1=$(rig_wait_window --name '^Timer - Morvane$' 30)
     rig_wait_for 10 rig_centred "$FORM1"
-    click_at "$FORM1" $STRIP_SECONDS_LIST
+    rig_click_at "$FORM1" $STRIP_SECONDS_LIST
     rig_type "$seconds"
-    click_at "$FORM1" $STRIP_SOUND_BOX
+    rig_click_at "$FORM1" $STRIP_SOUND_BOX
     T0=$(now_us)
-    click_at "$FORM1" $STRIP_START
+    rig_click_at "$FORM1" $STRIP_START
 }
 
-stop_window_shown() { xwininfo -id "$FORM1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-chooser_gone() { ! stop_window_shown; }
+stop_window_shown() { rig_is_mapped "$FORM1"; }
+chooser_gone() { rig_is_unmapped "$FORM1"; }
 
 @test "strip: no sound server at start; STOP on time, one line saying why" {
     strip_run 3 PULSE_SERVER=unix:/nonexistent
