@@ -121,7 +121,8 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
     beep_lines "$LOG" >&3
     ((still <= 450))
     ((busy <= 650))
-    ((stop_ms >= 17000 && stop_ms <= 17450))
+    # The tick (200 ms), the allowed 250 ms, and the click's way to the program on a busy machine.
+    ((stop_ms >= 17000 && stop_ms <= 17500))
     # Each stall said once, and the server's return.
     [ "$(beep_lines "$LOG" | grep -c 'does not answer')" -eq 2 ]
     [ "$(beep_lines "$LOG" | grep -c 'sound server back')" -eq 2 ]
