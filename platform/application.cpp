@@ -7,7 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "time/regional_settings.h"
+#include "platform/forms.h"
 
 namespace horae::platform {
 namespace {
@@ -15,6 +15,18 @@ namespace {
 QString& StoredTitle() {
     static QString title;
     return title;
+}
+
+horae::RegionalSettings& StoredSettings() {
+    static horae::RegionalSettings settings;
+    return settings;
+}
+
+// The only place the process's locale is set: LC_TIME (or all categories at start-up) from the
+// user's environment, then the time settings read from it.
+void ReloadSettings(int category) {
+    std::setlocale(category, "");
+    StoredSettings() = horae::ReadRegionalSettings();
 }
 
 // Runs before the QApplication base is built: the platform plugin is chosen there.
@@ -29,15 +41,14 @@ int& PrepareEnvironment(int& argc) {
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(PrepareEnvironment(argc), argv) {
-    std::setlocale(LC_ALL, "");
-    horae::ReloadRegionalSettings();
+    ReloadSettings(LC_ALL);
 
     StoredTitle() =
         TitleFromPath(argc > 0 && argv[0] ? QString::fromLocal8Bit(argv[0]) : QString());
 
-    // "Times New Roman" reaches Liberation Serif through fontconfig's metric aliases; the
-    // other design font has no metric twin there.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The serif design family reaches Liberation Serif through fontconfig's metric aliases; the
+    // sans serif one has no metric twin there.
+    QFont::insertSubstitution(kSansSerifFamily, QStringLiteral("Liberation Sans"));
 
     setKeyboardInputInterval(500);
 }
@@ -52,6 +63,8 @@ QString Application::TitleFromPath(const QString& path) {
 
 QString Application::Title() { return StoredTitle(); }
 
+const horae::RegionalSettings& Application::Settings() { return StoredSettings(); }
+
 void Application::ShowError(QWidget* parent, const QString& message) {
     QWidget* window = parent ? parent->window() : nullptr;
     QMessageBox box(QMessageBox::Critical, Title(), message + QLatin1Char('.'), QMessageBox::Ok,
@@ -62,7 +75,7 @@ void Application::ShowError(QWidget* parent, const QString& message) {
 }
 
 bool Application::event(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) horae::ReloadRegionalSettings();
+    if (event->type() == QEvent::LocaleChange) ReloadSettings(LC_TIME);
     return QApplication::event(event);
 }
 

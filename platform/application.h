@@ -7,6 +7,8 @@
 #include <exception>
 #include <utility>
 
+#include "time/regional_settings.h"
+
 class QWidget;
 
 namespace horae::platform {
@@ -21,6 +23,11 @@ class Application : public QApplication {
     // File name without directory, cut at its first ".", every character after the first lower.
     static QString TitleFromPath(const QString& path);
     static QString Title();
+
+    // The process's regional settings, the ones every time text is written with. Read from the
+    // user's locale when the application is built and again on each locale-change event; the
+    // same object throughout, so a holder of the reference sees the settings now in force.
+    static const horae::RegionalSettings& Settings();
 
     // Caption the title, text the message and a full stop, error icon, one OK, modal to parent.
     static void ShowError(QWidget* parent, const QString& message);
@@ -38,7 +45,7 @@ class Application : public QApplication {
     }
 
   protected:
-    // A locale-change event re-reads the regional settings.
+    // A locale-change event re-reads the regional settings from the user's locale.
     bool event(QEvent* event) override;
 };
 

@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
     horae::platform::Application app(argc, argv);
     horae::WallClock clock;
-    TForm1 form(clock);
+    TForm1 form(clock, horae::platform::Application::Settings());
     form.show();
     return app.exec();
 }

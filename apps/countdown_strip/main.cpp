@@ -8,6 +8,6 @@ int main(int argc, char** argv) {
     horae::platform::Application app(argc, argv);
     horae::RunClock clock;
     horae::platform::PulseBeeper beeper;
-    StripProgram program(clock, beeper);
+    StripProgram program(clock, beeper, horae::platform::Application::Settings());
     return app.exec();
 }
