@@ -218,6 +218,8 @@ class SoundThread {
         Disconnect();
         const Request request = Latest();
         const bool unstarted = request.phase == Phase::Queued;
+        // A tone the server was playing is over with it.
+        if (request.id == playingId_) Move(request.id, Phase::Playing, Phase::Over);
         if (lost) {
             std::snprintf(message_, sizeof message_, "lost the sound server (%s); reconnecting",
                           why);

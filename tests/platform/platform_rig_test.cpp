@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/beep.h"
@@ -608,6 +609,18 @@ TEST_F(ServerFaults, GoneReturnsAtOnceAndSaysWhyOnce) {
     const auto lines = Lines(Said());
     ASSERT_EQ(lines.size(), 1u) << Said();
     EXPECT_TRUE(Contains(lines[0], "lost the sound server")) << lines[0];
+}
+
+TEST_F(ServerFaults, KilledDuringATonePutsAnEndToIt) {
+    EXPECT_GE(Timed(100), 95.0);
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server.Kill();
+    });
+    const double held = Timed(500);
+    killer.join();
+    EXPECT_GE(held, 95.0);
+    EXPECT_LT(held, 300.0) << "the caller is not held for a tone that no longer sounds";
 }
 
 TEST_F(ServerFaults, RestartedBeforeTheNextBeepPlaysItAndSaysSo) {
