@@ -117,7 +117,9 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
     still=$(longest_still "$watch" "$from" $((stop - 300000)))
     busy=$(longest_busy "$threads" "$from" $((T0 + 20000000)))
     echo "STOP ${stop_ms} ms after Start; display still for at most ${still} ms;" \
-        "main thread out of its event loop for at most ${busy} ms" >&3
+        "main thread out of its event loop for at most ${busy} ms (first stall" \
+        "$(longest_busy "$threads" "$T0" $((T0 + 7000000))) ms, second" \
+        "$(longest_busy "$threads" $((T0 + 13000000)) $((T0 + 20000000))) ms)" >&3
     beep_lines "$LOG" >&3
     ((still <= 450))
     ((busy <= 650))
