@@ -1,7 +1,11 @@
 #include "platform/application.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QWidget>
 #include <clocale>
@@ -40,7 +44,8 @@ int& PrepareEnvironment(int& argc) {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(PrepareEnvironment(argc), argv) {
+Application::Application(int& argc, char** argv, const Identity& identity)
+    : QApplication(PrepareEnvironment(argc), argv) {
     ReloadSettings(LC_ALL);
 
     StoredTitle() =
@@ -51,6 +56,17 @@ Application::Application(int& argc, char** argv) : QApplication(PrepareEnvironme
     QFont::insertSubstitution(kSansSerifFamily, QStringLiteral("Liberation Sans"));
 
     setKeyboardInputInterval(500);
+
+    // The xcb plugin writes the application name as the class of WM_CLASS, by which taskbars
+    // match the windows to the desktop entry; the instance stays the file name.
+    if (*identity.windowClass) setApplicationName(QString::fromUtf8(identity.windowClass));
+    if (*identity.desktopFileName) {
+        const QString name = QString::fromUtf8(identity.desktopFileName);
+        setDesktopFileName(name);
+        setWindowIcon(ProgramIcon(name));
+    }
+    if (LoadToolkitTranslations(toolkitTranslator_, QLocale::system()))
+        installTranslator(&toolkitTranslator_);
 }
 
 QString Application::TitleFromPath(const QString& path) {
@@ -64,6 +80,22 @@ QString Application::TitleFromPath(const QString& path) {
 QString Application::Title() { return StoredTitle(); }
 
 const horae::RegionalSettings& Application::Settings() { return StoredSettings(); }
+
+QIcon Application::ProgramIcon(const QString& name) {
+    QIcon builtIn;
+    const QDir sizes(QStringLiteral(":/horae/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs)) {
+        const QString file =
+            sizes.filePath(size + QLatin1Char('/') + name + QStringLiteral(".png"));
+        if (QFile::exists(file)) builtIn.addFile(file);
+    }
+    return QIcon::fromTheme(name, builtIn);
+}
+
+bool Application::LoadToolkitTranslations(QTranslator& translator, const QLocale& locale) {
+    return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
 
 void Application::ShowError(QWidget* parent, const QString& message) {
     QWidget* window = parent ? parent->window() : nullptr;

@@ -5,7 +5,7 @@
 #include "time/clock.h"
 
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv);
+    horae::platform::Application app(argc, argv, {"org.horae.CountdownStrip", "countdown_strip"});
     horae::RunClock clock;
     horae::platform::PulseBeeper beeper;
     StripProgram program(clock, beeper, horae::platform::Application::Settings());
