@@ -236,3 +236,18 @@ tone_heard() {
     rig_wait_for 10 form1_reads_stop
     rig_wait_for 5 tone_heard "$START_MARK" 500
 }
+
+@test "Space, Return and Enter at the STOP window start no other run" {
+    start_strip_timer
+    choose 0 2
+    press_start
+    rig_wait_for 20 stop_shown
+    rig_wait_for 10 form1_reads_stop
+    rig_wait_for 5 has_state "$FORM1" _NET_WM_STATE_FOCUSED
+    rig_key space Return KP_Enter
+    # A new run would hide this window and map the strip at once; give it a second to show.
+    sleep 1
+    stop_shown
+    is_unmapped "$STRIP"
+    form1_reads_stop
+}
