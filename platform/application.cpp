@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "platform/platform_choice.h"
 #include "time/regional_settings.h"
 
 namespace horae::platform {
@@ -18,17 +19,15 @@ QString& StoredTitle() {
 }
 
 // Runs before the QApplication base is built: the platform plugin is chosen there.
-int& PrepareEnvironment(int& argc) {
-    // Through XWayland on Wayland sessions: a native Wayland client can neither place itself
-    // nor stay on top.
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!chosen || !*chosen) setenv("QT_QPA_PLATFORM", "xcb", 1);
+int& PrepareEnvironment(int& argc, char** argv) {
+    ChoosePlatformForProcess(argc > 0 ? argv[0] : nullptr);
     return argc;
 }
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(PrepareEnvironment(argc), argv) {
+Application::Application(int& argc, char** argv)
+    : QApplication(PrepareEnvironment(argc, argv), argv) {
     std::setlocale(LC_ALL, "");
     horae::ReloadRegionalSettings();
 

@@ -14,7 +14,8 @@ namespace horae::platform {
 class Application : public QApplication {
     Q_OBJECT
   public:
-    // Chooses the xcb platform unless the user chose another, reads the regional settings
+    // Chooses the platform (ChoosePlatformForProcess: X11, through XWayland too, else native
+    // Wayland, else ends the program with one line), reads the regional settings
     // before any window exists, maps the design fonts, sets the list search interval (500 ms).
     Application(int& argc, char** argv);
 
