@@ -172,6 +172,8 @@ stop_screen_shown() {
     rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
 }
 
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
 # The panel's time (h:mm:ss or hh:mm:ss) as seconds.
 shown_seconds() {
     local text
@@ -184,9 +186,9 @@ shown_seconds() {
 # within 1.5 s (the tick, the screenshot and OCR).
 remaining_is() {
     local before shown after
-    before=$(_rig_now_us)
+    before=$(now_us)
     shown=$(shown_seconds "$1") || return 1
-    after=$(_rig_now_us)
+    after=$(now_us)
     awk -v d="$2" -v s="$3" -v b="$before" -v a="$after" -v shown="$shown" 'BEGIN {
         want = d - ((b + a) / 2 - s) / 1e6
         if (shown < want - 1.5 || shown > want + 1.5) {
@@ -206,11 +208,11 @@ remaining_is() {
 
     offset=$((change - 2 - $(date +%s)))
     rig_faketime_shift "$offset_file" "+$offset"
-    start_us=$(_rig_now_us)
-    click_at "$WID" $START
+    start_us=$(now_us)
+    rig_click_at "$WID" $START
     rig_wait_for 5 remaining_is "$WID" "$duration" "$start_us"
 
-    after_s() { (($(_rig_now_us) - start_us >= $1 * 1000000)); }
+    after_s() { (($(now_us) - start_us >= $1 * 1000000)); }
     rig_wait_for 10 after_s 3
     remaining_is "$WID" "$duration" "$start_us"
     rig_wait_for 10 after_s 4
@@ -221,7 +223,7 @@ remaining_is() {
     rig_wait_for 2 remaining_is "$WID" "$duration" "$start_us"
 
     rig_wait_for 30 stop_screen_shown "$WID" || describe "$WID"
-    stop_us=$(_rig_now_us)
+    stop_us=$(now_us)
     # STOP at the first tick after 25 s; seen through a screenshot poll (about 0.2 s each).
     awk -v s="$start_us" -v e="$stop_us" -v d="$duration" 'BEGIN {
         t = (e - s) / 1e6; printf "STOP seen %.2f s after Start\n", t

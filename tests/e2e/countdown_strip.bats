@@ -226,12 +226,12 @@ tone_heard() {
     press_start
     rig_wait_for 20 stop_shown
     rig_wait_for 10 form1_reads_stop
-    rig_wait_for 5 has_state "$FORM1" _NET_WM_STATE_FOCUSED
+    rig_wait_for 5 rig_has_state "$FORM1" _NET_WM_STATE_FOCUSED
     rig_key space Return KP_Enter
     # A new run would hide this window and map the strip at once; give it a second to show.
     sleep 1
     stop_shown
-    is_unmapped "$STRIP"
+    rig_is_unmapped "$STRIP"
     form1_reads_stop
 }
 

@@ -17,23 +17,17 @@ teardown() {
 readonly HOURS_LIST="53 222" SOUND_BOX="340 200" START="416 260"
 readonly RATE=60
 
-click_at() {
-    local x y
-    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
-    rig_click $((x + $2)) $((y + $3))
-}
-
 @test "a one-hour run at x60: each reminder at its mark, STOP at 60 s +- 0.3 s" {
     rig_start_app env LD_PRELOAD="$RIG_FAKETIME_LIB${LD_PRELOAD:+:$LD_PRELOAD}" \
         FAKETIME="+0 x$RATE" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$COUNTDOWN" \
         >/dev/null
     wid=$(rig_wait_window "$RIG_LAST_PID" 30)
-    click_at "$wid" $HOURS_LIST
+    rig_click_at "$wid" $HOURS_LIST
     rig_type 1
-    click_at "$wid" $SOUND_BOX
+    rig_click_at "$wid" $SOUND_BOX
     mark=$(rig_record_mark)
-    click_at "$wid" $START
+    rig_click_at "$wid" $START
 
     stop_beep_recorded() { rig_tones "$mark" | awk '$2 > 300 {found = 1} END {exit !found}'; }
     rig_wait_for 90 stop_beep_recorded

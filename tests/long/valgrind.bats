@@ -16,11 +16,7 @@ teardown() {
 
 readonly RUN_S=30
 
-click_at() {
-    local x y
-    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
-    rig_click $((x + $2)) $((y + $3))
-}
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 
 # memcheck PROGRAM: starts it under valgrind; sets PID and START_US.
 memcheck() {
@@ -30,17 +26,17 @@ memcheck() {
         --suppressions="$HORAE_SOURCE_DIR/tests/long/valgrind.supp" --log-file="$LOG" \
         "$HORAE_BUILD_DIR/apps/$1/$1" >/dev/null
     PID=$RIG_LAST_PID
-    START_US=$(_rig_now_us)
+    START_US=$(now_us)
 }
 
 # close_and_check WID: waits until RUN_S have passed, closes the window, waits for the end of
 # the program and its leak check, and reads valgrind's verdict.
 close_and_check() {
-    local left_us=$((START_US + RUN_S * 1000000 - $(_rig_now_us)))
+    local left_us=$((START_US + RUN_S * 1000000 - $(now_us)))
     ((left_us > 0)) && sleep "$((left_us / 1000000)).$(printf %06d $((left_us % 1000000)))"
     wmctrl -i -c "$1"
     local rc=0
-    ended() { ! _rig_running "$PID"; }
+    ended() { ! rig_running "$PID"; }
     rig_wait_for 120 ended
     wait "$PID" || rc=$?
     # On fd 3, bats shows it for a passing test too.
@@ -54,10 +50,10 @@ close_and_check() {
     memcheck countdown
     wid=$(rig_wait_window "$PID" 120)
     rig_wait_for 60 rig_centred "$wid"
-    click_at "$wid" 229 222
+    rig_click_at "$wid" 229 222
     rig_type 17
-    click_at "$wid" 340 200
-    click_at "$wid" 416 260
+    rig_click_at "$wid" 340 200
+    rig_click_at "$wid" 416 260
     close_and_check "$wid"
 }
 
@@ -65,10 +61,10 @@ close_and_check() {
     memcheck countdown_strip
     wid=$(rig_wait_window --name '^Timer - Morvane$' 120)
     rig_wait_for 60 rig_centred "$wid"
-    click_at "$wid" 213 54
+    rig_click_at "$wid" 213 54
     rig_type 17
-    click_at "$wid" 24 128
-    click_at "$wid" 136 164
+    rig_click_at "$wid" 24 128
+    rig_click_at "$wid" 136 164
     stopped() { rig_wait_window --name '^Timer - Morvane \(' 0 >/dev/null 2>&1; }
     rig_wait_for 60 stopped
     close_and_check "$(rig_wait_window --name '^Timer - Morvane \(' 5)"
