@@ -61,7 +61,7 @@ PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display,
                                 ") instead of QT_QPA_PLATFORM=" + std::string(chosen) +
                                 ": native Wayland lets no window stay on top or place itself"};
     }
-    if (wayland && chosen != "xcb")
+    if (wayland && !StartsWith(chosen, "xcb"))
         return {Kind::kNativeWayland,
                 "no X11 display, running natively on Wayland without staying on top, window "
                 "placement or the taskbar entry"};
@@ -91,7 +91,8 @@ void ChoosePlatformForProcess(const char* programPath) {
         case Kind::kAsChosen:
             break;
         case Kind::kX11:
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            // A choice of xcb is kept with its options ("xcb:...").
+            if (!StartsWith(chosen, "xcb")) setenv("QT_QPA_PLATFORM", "xcb", 1);
             break;
         case Kind::kNativeWayland:
             if (chosen.empty()) setenv("QT_QPA_PLATFORM", "wayland", 1);

@@ -25,6 +25,7 @@ TEST(PlatformChoice, X11WhereverItAnswersThenNativeWaylandElseNone) {
         {"wayland", ":0", false, true, Kind::kNativeWayland, "no X11 display, running natively"},
         // An explicit xcb is not turned into Wayland.
         {"xcb", "", false, true, Kind::kNoDisplay, "needs an X11 display"},
+        {"xcb:nomitshm", "", false, true, Kind::kNoDisplay, "needs an X11 display"},
         {"", "", false, false, Kind::kNoDisplay,
          "needs an X11 display (or XWayland on a Wayland desktop); DISPLAY is not set"},
         {"wayland", ":5", false, false, Kind::kNoDisplay,
