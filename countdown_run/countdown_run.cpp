@@ -51,39 +51,46 @@ void CountdownRun::SetDuration(int hours, int minutes, int seconds) {
 void CountdownRun::ShowZeroTime() {
     StartTime = clock_.Now();
     Elapsed = clock_.Now() - StartTime;
-    view_.ShowText(TimeText(Elapsed));
+    view_.ShowText(DurationText(Elapsed, CurrentRegionalSettings()));
 }
 
 void CountdownRun::Begin() {
     StartTime = clock_.Now();
-    view_.ShowText(TimeText(clock_.Now() - StartTime));
+    view_.ShowText(DurationText(clock_.Now() - StartTime, CurrentRegionalSettings()));
     TickCount = 1;
     Running = 1;
+    announcedMarks_ = 0;
 }
 
 void CountdownRun::Reset() {
     StartTime = clock_.Now();
-    view_.ShowText(TimeText(clock_.Now() - StartTime));
+    view_.ShowText(DurationText(clock_.Now() - StartTime, CurrentRegionalSettings()));
     Running = 0;
 }
 
 void CountdownRun::Tick() {
     if (Running != 1) return;
     Elapsed = clock_.Now() - StartTime;
-    view_.ShowText(TimeText(Remaining()));
+    view_.ShowText(DurationText(Remaining(), CurrentRegionalSettings()));
     if (rules_.baseColor) view_.ShowColor(*rules_.baseColor);
     ++TickCount;
 
     const TimeValue oneSecond = MakeTime(0, 0, 1, 0);
-    for (const TimeValue mark : rules_.reminderMarks) {
+    bool announce = false;
+    for (std::size_t i = 0; i < rules_.reminderMarks.size(); ++i) {
+        const TimeValue mark = rules_.reminderMarks[i];
         const TimeValue remaining = Remaining();
-        if (mark <= remaining && remaining < mark + oneSecond && view_.SoundOn()) {
-            beeper_.Beep(kBeepFrequencyHz, kReminderBeepMs);
+        if (mark <= remaining && remaining < mark + oneSecond) {
+            const std::uint32_t bit = std::uint32_t{1} << (i % 32);
+            if (!(announcedMarks_ & bit)) announce = true;
+            announcedMarks_ |= bit;
+            if (view_.SoundOn()) beeper_.Beep(kBeepFrequencyHz, kReminderBeepMs);
         }
     }
     for (const ColorRule& rule : rules_.colorRules) {
         if (Holds(rule, Remaining(), TickCount)) view_.ShowColor(rule.color);
     }
+    if (announce) view_.Announce();
     if (Elapsed >= Duration) {
         view_.Stopped();
         Running = 0;

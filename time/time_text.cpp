@@ -67,6 +67,13 @@ std::string TimeText(TimeValue value, const RegionalSettings& settings) {
     return out;
 }
 
+std::string DurationText(TimeValue value, const RegionalSettings& settings) {
+    RegionalSettings duration = settings;
+    duration.longTimePattern =
+        settings.longTimePattern.find("hh") != std::string::npos ? "hh:mm:ss" : "h:mm:ss";
+    return TimeText(value, duration);
+}
+
 std::string TimeText(TimeValue value) { return TimeText(value, CurrentRegionalSettings()); }
 
 const std::string& LongTimePattern() { return CurrentRegionalSettings().longTimePattern; }

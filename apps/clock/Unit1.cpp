@@ -43,6 +43,7 @@ TForm1::TForm1(horae::Clock& clock, QWidget* parent)
     Panel1->SetColor(TColor::clAqua);
     Panel1->setFont(platform::DesignFont(QStringLiteral("Times New Roman"), 173, true));
     Panel1->SetFontColor(TColor::clWindowText);
+    Panel1->setAccessibleName(QStringLiteral("Time"));
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);

@@ -30,7 +30,10 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 
 QLabel* MakeLabel(QWidget* form, const char* name, const char* caption, int left, int top,
                   int width, int height) {
-    return Place(new QLabel(QString::fromLatin1(caption), form), name, left, top, width, height);
+    auto* label =
+        Place(new QLabel(QString::fromLatin1(caption), form), name, left, top, width, height);
+    hp::UseWindowTextOnFixedColour(label);
+    return label;
 }
 
 }  // namespace
@@ -71,12 +74,18 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent)
     Panel1->setFont(hp::DesignFont(QStringLiteral("Times New Roman"), 120, true));
     Panel1->SetFontColor(TColor::clWindowText);
     Panel1->setFocusPolicy(Qt::NoFocus);
+    Panel1->setAccessibleName(QStringLiteral("Time remaining"));
+    hp::UseWindowTextOnFixedColour(CheckBox1);
+    ListBox1->setAccessibleName(QStringLiteral("Hours"));
+    ListBox2->setAccessibleName(QStringLiteral("Minutes"));
+    ListBox3->setAccessibleName(QStringLiteral("Seconds"));
+    hp::MakeDefaultButton(Start);
 
     setTabOrder(Start, ListBox1);
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
-    Start->setFocus();
+    hp::ShowFocusFromLaunch(Start);
 
     hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     Timer1->setInterval(200);
@@ -120,6 +129,8 @@ void TForm1::ShowColor(TColor color) { Form2->Panel1->SetColor(color); }
 
 bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 
+void TForm1::Announce() { Form2->Panel1->Announce(); }
+
 void TForm1::Stopped() {
     setWindowTitle(kStopCaption);
     hp::SetStayOnTop(this, true);
@@ -132,6 +143,7 @@ void TForm1::Stopped() {
     show();
     raise();
     activateWindow();
+    Panel1->Announce();
     Form2->hide();
 }
 

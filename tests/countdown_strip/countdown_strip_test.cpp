@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "apps/countdown_strip/Unit1.h"
@@ -20,7 +22,9 @@
 #include "platform/application_window.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
+#include "tests/support/accessible_events.h"
 #include "tests/support/fakes.h"
+#include "time/regional_settings.h"
 #include "time/time_text.h"
 
 // Readable failure messages for the Qt values compared below.
@@ -97,7 +101,9 @@ struct Program {
     bool timerWasActive = false;
 };
 
-QString Text(horae::TimeValue value) { return QString::fromStdString(horae::TimeText(value)); }
+QString Text(horae::TimeValue value) {
+    return QString::fromStdString(horae::DurationText(value, horae::CurrentRegionalSettings()));
+}
 
 template <class Predicate>
 bool WaitFor(Predicate done, int timeoutMs = 2000) {
@@ -233,6 +239,45 @@ TEST(StripTimerForms, StartHidesTheChooserAndCountsDownInTheStrip) {
     p.TickAfterMs(1000);
     EXPECT_EQ(p.StripText(), Text(MakeTime(0, 1, 59, 0)));
     EXPECT_EQ(p.StripColor(), TColor::clLime);
+}
+
+TEST(StripTimerForms, TwelveHourSettingsShowTheRemainingTimeAsADuration) {
+    const horae::RegionalSettings saved = horae::CurrentRegionalSettings();
+    horae::SetRegionalSettings({"h:mm:ss AMPM", ":", "AM", "PM"});
+    Program p;
+    p.StartRun(0, 2, 0);
+    EXPECT_EQ(p.StripText(), QStringLiteral("0:00:00"));
+    p.TickAfterMs(2000);
+    EXPECT_EQ(p.StripText(), QStringLiteral("0:01:58"));
+    horae::SetRegionalSettings(saved);
+}
+
+TEST(StripTimerForms, AccessibleNamesCuesAndTheDefaultButton) {
+    Program p;
+    const std::pair<QWidget*, const char*> names[] = {
+        {p.form1.ListBox1, "Hours"},           {p.form1.ListBox2, "Minutes"},
+        {p.form1.ListBox3, "Seconds"},         {p.form1.Start, "Start"},
+        {p.form1.CheckBox1, "Sound remind? "}, {p.form2.Panel1, "Time remaining"}};
+    for (const auto& [widget, name] : names) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(iface, nullptr) << name;
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), name);
+    }
+    EXPECT_TRUE(p.form1.Start->isDefault());
+    EXPECT_EQ(p.form1.focusWidget(), p.form1.Start);
+
+    horae::testing::AccessibleEvents events;
+    p.Choose(0, 3, 30);
+    QTest::keyClick(p.form1.ListBox2, Qt::Key_Return);
+    ASSERT_EQ(p.form1.Run().Running, 1) << "Return starts";
+    ASSERT_TRUE(p.TickToStop(2000));
+    // The strip announces 3:00, 1:00 and 0:15; the stop screen announces STOP.
+    EXPECT_EQ(events.Count(p.form2.Panel1, QAccessible::ValueChanged), 3);
+    EXPECT_EQ(events.Count(p.form1.Panel1, QAccessible::ValueChanged), 1);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(p.form1.Panel1)
+                  ->text(QAccessible::Value)
+                  .toStdString(),
+              "STOP");
 }
 
 TEST(StripTimerForms, StripColourFollowsTheRemainingTime) {
