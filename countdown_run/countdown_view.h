@@ -1,15 +1,14 @@
 #pragma once
-// What a countdown run needs of its program: a display, the sound switch, the stop actions, and
-// a beeper.
+// What a countdown run needs of its program: a display, the sound switch and the stop actions.
 
 #include <string>
 
-#include "countdown_run/colors.h"
+#include "core/colors.h"
 
 namespace horae {
 
 class CountdownView {
-public:
+  public:
     virtual ~CountdownView() = default;
     virtual void ShowText(const std::string& text) = 0;
     virtual void ShowColor(TColor color) = 0;
@@ -18,13 +17,6 @@ public:
     // A cue (a reminder window reached): the text just shown is announced to assistive
     // technology, as the beep and the colours announce it to others.
     virtual void Announce() = 0;
-};
-
-// Sounds a tone and returns when it has ended.
-class Beeper {
-public:
-    virtual ~Beeper() = default;
-    virtual void Beep(unsigned frequencyHz, unsigned milliseconds) = 0;
 };
 
 }  // namespace horae

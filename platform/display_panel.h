@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "countdown_run/colors.h"
+#include "core/colors.h"
 
 namespace horae::platform {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "countdown_run/colors.h"
+#include "core/colors.h"
 
 namespace horae::platform {
 

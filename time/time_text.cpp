@@ -74,8 +74,4 @@ std::string DurationText(TimeValue value, const RegionalSettings& settings) {
     return TimeText(value, duration);
 }
 
-std::string TimeText(TimeValue value) { return TimeText(value, CurrentRegionalSettings()); }
-
-const std::string& LongTimePattern() { return CurrentRegionalSettings().longTimePattern; }
-
 }  // namespace horae

@@ -17,10 +17,4 @@ std::string TimeText(TimeValue value, const RegionalSettings& settings);
 // as TimeText, days dropped.
 std::string DurationText(TimeValue value, const RegionalSettings& settings);
 
-// The same under CurrentRegionalSettings().
-std::string TimeText(TimeValue value);
-
-// The pattern in force.
-const std::string& LongTimePattern();
-
 }  // namespace horae

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iomanip>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,11 +67,9 @@ struct TickRecord {
 // tick falling due while a beep holds the thread is dropped, not made up.
 class CountdownRunTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetRegionalSettings({"h:mm:ss", ":", "AM", "PM"}); }
-
     // SetDuration and Begin; the timer's next tick comes firstTickMs later.
     void Start(const RuleTable& rules, int h, int m, int s, double firstTickMs) {
-        run_.emplace(clock, beeper, view, rules);
+        run_.emplace(clock, beeper, view, rules, settings);
         run().SetDuration(h, m, s);
         run().Begin();
         beginMs_ = clock.PassedMs();
@@ -88,7 +91,24 @@ class CountdownRunTest : public ::testing::Test {
         clock.AdvanceMs(nextTickMs_ - now);
         nextTickMs_ += kPeriodMs;
 
-        TickRecord record{durationMs_ - (clock.PassedMs() - beginMs_), {}, {}, 0, false};
+        return RecordTick(durationMs_ - (clock.PassedMs() - beginMs_));
+    }
+
+    // The first tick of a run at exactly the given Remaining, to the last bit: the duration
+    // lies between remaining and twice it, so the elapsed time that gives it is exact too.
+    TickRecord TickAtRemaining(const RuleTable& rules, TimeValue remaining) {
+        const int seconds = static_cast<int>(remaining * 86400) + 2;
+        clock.Set(0);
+        run_.emplace(clock, beeper, view, rules, settings);
+        run().SetDuration(seconds / 3600, seconds / 60 % 60, seconds % 60);
+        run().Begin();
+        clock.Set(run().Duration - remaining);
+        return RecordTick(remaining * kMillisecondsPerDay);
+    }
+
+    // Runs one tick of the run and records what it did.
+    TickRecord RecordTick(double remainingMs) {
+        TickRecord record{remainingMs, {}, {}, 0, false};
         const std::size_t firstEvent = view.events.size();
         const std::size_t firstBeep = beeper.calls.size();
         run().Tick();
@@ -111,11 +131,28 @@ class CountdownRunTest : public ::testing::Test {
     FakeClock clock;
     FakeBeeper beeper{&clock};
     RecordingView view;
+    RegionalSettings settings{"h:mm:ss", ":", "AM", "PM"};
 
   private:
     std::optional<CountdownRun> run_;
     double beginMs_ = 0, durationMs_ = 0, nextTickMs_ = 0;
 };
+
+// The state keeps its types and is readable, not assignable, from outside; a run is not copied.
+template <class Field, class Type>
+constexpr bool kReadOnly =
+    std::is_same_v<std::remove_cvref_t<Field>, Type> && !std::is_assignable_v<Field, Type>;
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Hours)), std::uint16_t>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Minutes)), std::uint16_t>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Seconds)), std::uint16_t>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Duration)), TimeValue>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().StartTime)), TimeValue>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Elapsed)), TimeValue>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().TickCount)), std::int32_t>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Running)), std::int32_t>);
+static_assert(!std::is_copy_constructible_v<CountdownRun> &&
+              !std::is_move_constructible_v<CountdownRun> &&
+              !std::is_copy_assignable_v<CountdownRun>);
 
 const std::vector<int> kAllMarks{300, 180, 60, 15};  // every mark of either table, in seconds
 
@@ -147,18 +184,40 @@ TEST_F(CountdownRunTest, BeginShowsTheZeroTimeNotTheDuration) {
 }
 
 TEST_F(CountdownRunTest, ShowZeroTimeLeavesRunningAlone) {
-    for (std::int32_t running : {0, 1}) {
+    for (const bool begun : {false, true}) {
+        CountdownRun run(clock, beeper, view, FullWindowRules, settings);
+        if (begun) run.Begin();
+        ASSERT_EQ(run.Running, begun ? 1 : 0);
+        const std::int32_t tickCount = run.TickCount;
         view.events.clear();
-        CountdownRun run(clock, beeper, view, FullWindowRules);
-        run.Running = running;
         clock.AdvanceMs(1234);
         run.ShowZeroTime();
         EXPECT_EQ(run.StartTime, clock.Now());
         EXPECT_EQ(run.Elapsed, 0);
         EXPECT_EQ(view.events, std::vector<RecordingView::Event>{std::string("0:00:00")});
-        EXPECT_EQ(run.Running, running);
-        EXPECT_EQ(run.TickCount, 0);
+        EXPECT_EQ(run.Running, begun ? 1 : 0);
+        EXPECT_EQ(run.TickCount, tickCount);
     }
+}
+
+TEST_F(CountdownRunTest, HaltEndsTheTicksWithoutTextOrStopActions) {
+    view.soundOn = true;
+    Start(FullWindowRules, 0, 5, 0, 50);
+    Tick();
+    const std::int32_t tickCount = run().TickCount;
+    const TimeValue startTime = run().StartTime;
+    const std::size_t events = view.events.size();
+
+    run().Halt();
+    EXPECT_EQ(run().Running, 0);
+    EXPECT_EQ(run().TickCount, tickCount);
+    EXPECT_EQ(run().StartTime, startTime);
+    EXPECT_EQ(run().Duration, MakeTime(0, 5, 0, 0));
+    const TickRecord tick = Tick();
+    EXPECT_FALSE(tick.text);
+    EXPECT_FALSE(tick.stopped);
+    EXPECT_EQ(view.events.size(), events);
+    EXPECT_EQ(view.stops, 0);
 }
 
 TEST_F(CountdownRunTest, FirstSecondOfAFiveMinuteRun) {
@@ -198,13 +257,13 @@ TEST_F(CountdownRunTest, FirstSecondOfAFiveMinuteRun) {
 }
 
 TEST_F(CountdownRunTest, TextFollowsTheRegionalSettingsInForce) {
-    SetRegionalSettings({"hh:mm:ss", ".", "AM", "PM"});
+    settings = {"hh:mm:ss", ".", "AM", "PM"};
     Start(FullWindowRules, 0, 5, 0, 50);
     EXPECT_EQ(Tick().text, "00.04.59");
     // A remaining time is a span, not a time of day: no 12-hour clock, no marker.
-    SetRegionalSettings({"h:mm:ss AMPM", ":", "AM", "PM"});
+    settings = {"h:mm:ss AMPM", ":", "AM", "PM"};
     EXPECT_EQ(Tick().text, "0:04:59");
-    SetRegionalSettings({"AMPM hh:mm:ss", ":", "AM", "PM"});
+    settings = {"AMPM hh:mm:ss", ":", "AM", "PM"};
     EXPECT_EQ(Tick().text, "00:04:59");
 }
 
@@ -356,6 +415,68 @@ TEST_F(CountdownRunTest, FirstTickColour) {
     }
 }
 
+TimeValue MinSec(std::uint16_t minutes, std::uint16_t seconds) {
+    return MakeTime(0, minutes, seconds, 0);
+}
+TimeValue Below(TimeValue t) { return std::nextafter(t, -1.0); }
+TimeValue Above(TimeValue t) { return std::nextafter(t, 2.0); }
+
+TEST_F(CountdownRunTest, ReminderWindowIsMarkUpToButNotIncludingMarkPlusOneSecond) {
+    const TimeValue oneSecond = MinSec(0, 1);
+    const struct {
+        const RuleTable* rules;
+        std::vector<std::uint16_t> marks;  // seconds
+    } cases[] = {{&FullWindowRules, {300, 180, 60, 15}}, {&StripRules, {180, 60, 15}}};
+    for (const auto& c : cases) {
+        for (const std::uint16_t markSeconds : c.marks) {
+            const TimeValue mark =
+                MinSec(static_cast<std::uint16_t>(markSeconds / 60), markSeconds % 60);
+            const struct {
+                TimeValue remaining;
+                int beeps;
+            } edges[] = {
+                {Below(mark), 0}, {mark, 1}, {Below(mark + oneSecond), 1}, {mark + oneSecond, 0}};
+            for (std::size_t i = 0; i < std::size(edges); ++i) {
+                SCOPED_TRACE(::testing::Message()
+                             << (c.rules == &StripRules ? "strip" : "full window") << ", mark "
+                             << markSeconds << " s, edge " << i);
+                view.soundOn = true;
+                const TickRecord tick = TickAtRemaining(*c.rules, edges[i].remaining);
+                ASSERT_EQ(run().Remaining(), edges[i].remaining);
+                EXPECT_EQ(tick.beeps, edges[i].beeps);
+            }
+        }
+    }
+}
+
+TEST_F(CountdownRunTest, ColourRulesHoldOnTheirBoundsAndNotOneStepOutside) {
+    // The first tick has TickCount 2 (even); every colour set in the tick, in order.
+    const struct {
+        const RuleTable* rules;
+        TimeValue remaining;
+        const char* colors;
+    } cases[] = {
+        {&FullWindowRules, MinSec(5, 1), "AY"},  {&FullWindowRules, Above(MinSec(5, 1)), "A"},
+        {&FullWindowRules, MinSec(4, 59), "AY"}, {&FullWindowRules, Below(MinSec(4, 59)), "A"},
+        {&FullWindowRules, MinSec(3, 1), "AY"},  {&FullWindowRules, Above(MinSec(3, 1)), "A"},
+        {&FullWindowRules, MinSec(2, 59), "AY"}, {&FullWindowRules, Below(MinSec(2, 59)), "A"},
+        {&FullWindowRules, MinSec(1, 1), "AY"},  {&FullWindowRules, Above(MinSec(1, 1)), "A"},
+        {&FullWindowRules, MinSec(0, 59), "AY"}, {&FullWindowRules, Below(MinSec(0, 59)), "A"},
+        {&FullWindowRules, MinSec(0, 16), "AR"}, {&FullWindowRules, Above(MinSec(0, 16)), "A"},
+        {&StripRules, MinSec(3, 0), "L"},        {&StripRules, Above(MinSec(3, 0)), ""},
+        {&StripRules, MinSec(1, 0), "LY"},       {&StripRules, Above(MinSec(1, 0)), "L"},
+        {&StripRules, MinSec(0, 15), "LYR"},     {&StripRules, Above(MinSec(0, 15)), "LY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.rules == &StripRules ? "strip" : "full window") << " at "
+                     << std::setprecision(17) << c.remaining * 86400 << " s");
+        const TickRecord tick = TickAtRemaining(*c.rules, c.remaining);
+        ASSERT_EQ(run().Remaining(), c.remaining);
+        EXPECT_EQ(tick.colors, c.colors);
+    }
+}
+
 TEST_F(CountdownRunTest, FullWindowFlashesForTwoSecondsAroundFiveThreeAndOneMinute) {
     // A 6 min run with ticks 50 ms off the whole seconds; the colours of the 15 ticks from
     // mark + 1.35 s down to mark - 1.45 s: rules 1 to 3 hold from mark + 1 s to mark - 1 s.
@@ -481,7 +602,7 @@ TEST_F(CountdownRunTest, SetDuration) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.h << " " << c.m << " " << c.s);
-        CountdownRun run(clock, beeper, view, FullWindowRules);
+        CountdownRun run(clock, beeper, view, FullWindowRules, settings);
         run.SetDuration(c.h, c.m, c.s);
         EXPECT_EQ(run.Hours, c.h < 0 ? 0 : c.h);
         EXPECT_EQ(run.Minutes, c.m < 0 ? 0 : c.m);
@@ -496,7 +617,7 @@ TEST_F(CountdownRunTest, FailedSetDurationStoresTheAmountsAndKeepsTheDuration) {
     };
     for (const Case& c : {Case{24, 0, 1}, Case{24, 1, 0}, Case{24, 59, 59}}) {
         SCOPED_TRACE(::testing::Message() << c.h << " " << c.m << " " << c.s);
-        CountdownRun run(clock, beeper, view, FullWindowRules);
+        CountdownRun run(clock, beeper, view, FullWindowRules, settings);
         run.SetDuration(0, 5, 0);
         try {
             run.SetDuration(c.h, c.m, c.s);
@@ -559,7 +680,7 @@ TEST_F(CountdownRunTest, RunMeasuresOnlyAgainstItsClock) {
     // The fake reading is nowhere near the wall clock's day number, so a run that read the
     // wall clock anywhere would show it in StartTime, Elapsed or the text.
     clock.Set(0.75);
-    CountdownRun run(clock, beeper, view, FullWindowRules);
+    CountdownRun run(clock, beeper, view, FullWindowRules, settings);
     run.SetDuration(0, 5, 0);
     EXPECT_EQ(clock.reads, 0);
     run.Begin();
