@@ -70,7 +70,11 @@ class XProbe {
             c_, xcb_get_property(c_, 0, w, Atom(property), type, 0, 1024), nullptr));
         if (!reply || reply->format != 32) return {};
         const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-        return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+        // Sized, then filled: built from the pointer range, GCC 12 at -O3 mistakes the vector's
+        // delete for a bad one (-Wfree-nonheap-object).
+        std::vector<std::uint32_t> values(reply->value_len);
+        std::copy_n(data, values.size(), values.begin());
+        return values;
     }
 
     bool HasState(xcb_window_t w, const char* state) const {
