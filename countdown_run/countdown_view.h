@@ -9,7 +9,7 @@
 namespace horae {
 
 class CountdownView {
-public:
+  public:
     virtual ~CountdownView() = default;
     virtual void ShowText(const std::string& text) = 0;
     virtual void ShowColor(TColor color) = 0;
@@ -19,7 +19,7 @@ public:
 
 // Sounds a tone and returns when it has ended.
 class Beeper {
-public:
+  public:
     virtual ~Beeper() = default;
     virtual void Beep(unsigned frequencyHz, unsigned milliseconds) = 0;
 };

@@ -9,9 +9,9 @@ namespace horae {
 
 // The four facts of a locale's time format that decide the long time pattern.
 struct TimeFormatFacts {
-    bool leadingZero = false;    // hour padded with zero (%H, %I)
-    bool twelveHour = false;     // %I, %l or %p present
-    bool markerFirst = false;    // %p/%P before the hour directive
+    bool leadingZero = false;     // hour padded with zero (%H, %I)
+    bool twelveHour = false;      // %I, %l or %p present
+    bool markerFirst = false;     // %p/%P before the hour directive
     std::string separator = ":";  // text between hour and minute directives, rules applied
     bool operator==(const TimeFormatFacts&) const = default;
 };
