@@ -1,0 +1,6 @@
+#include "Unit1.h"
+
+#include "apps/clock/Unit1.h"
+#include "apps/countdown/Unit1.h"
+#include "forms/place.h"
+#include "platform/panel.h"

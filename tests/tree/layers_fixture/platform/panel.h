@@ -1,0 +1,3 @@
+#pragma once
+#include "countdown_run/run.h"
+#include "time/value.h"
