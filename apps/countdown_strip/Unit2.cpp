@@ -23,11 +23,11 @@ TForm2::TForm2(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     hp::SetEmptyTitle(this);
     setGeometry(908, 8, 108, kHeight);
+    // Its colour key names no colour, so no pixel is see-through: the window is plain opaque.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, hp::ToQColor(TColor::clBackground));
     setPalette(palette);
     setAutoFillBackground(true);
-    // Its colour key names no colour, so no pixel is see-through: the window is plain opaque.
     setAttribute(Qt::WA_QuitOnClose, false);
     hp::SetStayOnTop(this, true);
 
