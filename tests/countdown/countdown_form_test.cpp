@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,21 @@
 #include "platform/application.h"
 #include "platform/display_panel.h"
 #include "platform/widgets.h"
+#include "tests/support/asked_state.h"
+#include "tests/support/box_closer.h"
 #include "tests/support/fakes.h"
+#include "tests/support/wait_for.h"
 #include "time/regional_settings.h"
 
 namespace {
 
 using horae::TColor;
+using horae::testing::AskedState;
+using horae::testing::AskedStateOf;
+using horae::testing::BoxCloser;
 using horae::testing::FakeBeeper;
 using horae::testing::FakeClock;
+using horae::testing::WaitFor;
 
 constexpr double kTickMs = 200;
 const FakeBeeper::Call kReminder{840, 100};
@@ -362,6 +370,49 @@ TEST_F(CountdownForm, FailedStartShowsTheErrorAndLeavesTheStoppedFormAsItWas) {
     EXPECT_EQ(form.ListBox2->SelectedIndex(), 1);
 }
 
+// The taskbar button and the stay-on-top state the form asks of the window manager, step by
+// step through runs, a minimise and failed Starts.
+TEST_F(CountdownForm, TaskbarButtonAndStayOnTopFollowTheRun) {
+    BoxCloser closer;
+    const auto clickStart = [&](int hours, int minutes, int seconds) {
+        form.ListBox1->SelectIndex(hours);
+        form.ListBox2->SelectIndex(minutes);
+        form.ListBox3->SelectIndex(seconds);
+        form.Start->click();
+        lastTickMs_ = clock.PassedMs();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        AskedState asked;
+    };
+    const Step steps[] = {
+        {"start-up", [] {}, {false, false}},
+        {"a failed Start at start-up", [&] { clickStart(24, 5, 0); }, {false, false}},
+        {"Start", [&] { clickStart(0, 0, 3); }, {true, false}},
+        // Without a button a minimised window could not be brought back; it keeps the button
+        // when restored.
+        {"minimised during the run", [&] { form.showMinimized(); }, {false, false}},
+        {"restored", [&] { form.showNormal(); }, {false, false}},
+        {"minimised again", [&] { form.showMinimized(); }, {false, false}},
+        {"the stop", [&] { TickToStop(); }, {true, true}},
+        {"a failed Start at the stop", [&] { clickStart(24, 5, 0); }, {true, true}},
+        {"a Start that succeeds", [&] { clickStart(0, 1, 0); }, {true, false}},
+        {"Terminate", [&] { form.Button1->click(); }, {true, false}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        // The window system's answers (a minimise, a restore) arrive as the program's event
+        // loop would take them, between one user action and the next.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(AskedStateOf(form), step.asked) << step.what;
+    }
+    EXPECT_FALSE(form.isMinimized()) << "the stop brought the window back";
+    ASSERT_EQ(closer.boxes.size(), 2u);
+    for (const auto& box : closer.boxes)
+        EXPECT_EQ(box.text, QStringLiteral("Invalid argument to time encode."));
+}
+
 TEST_F(CountdownForm, PanelFollowsTheWindowSizeAndTheControlsStay) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -373,7 +424,7 @@ TEST_F(CountdownForm, PanelFollowsTheWindowSizeAndTheControlsStay) {
                                              {{536, 293}, {535, 182}}};
     for (const auto& [window, panel] : cases) {
         form.resize(window);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Panel1->size() == panel; }, 2000))
+        EXPECT_TRUE(WaitFor([&] { return form.Panel1->size() == panel; }))
             << window.width() << "x" << window.height() << ": panel " << form.Panel1->width() << "x"
             << form.Panel1->height();
         EXPECT_EQ(form.Panel1->pos(), QPoint(0, 0));

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iomanip>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -88,7 +91,24 @@ class CountdownRunTest : public ::testing::Test {
         clock.AdvanceMs(nextTickMs_ - now);
         nextTickMs_ += kPeriodMs;
 
-        TickRecord record{durationMs_ - (clock.PassedMs() - beginMs_), {}, {}, 0, false};
+        return RecordTick(durationMs_ - (clock.PassedMs() - beginMs_));
+    }
+
+    // The first tick of a run at exactly the given Remaining, to the last bit: the duration
+    // lies between remaining and twice it, so the elapsed time that gives it is exact too.
+    TickRecord TickAtRemaining(const RuleTable& rules, TimeValue remaining) {
+        const int seconds = static_cast<int>(remaining * 86400) + 2;
+        clock.Set(0);
+        run_.emplace(clock, beeper, view, rules);
+        run().SetDuration(seconds / 3600, seconds / 60 % 60, seconds % 60);
+        run().Begin();
+        clock.Set(run().Duration - remaining);
+        return RecordTick(remaining * kMillisecondsPerDay);
+    }
+
+    // Runs one tick of the run and records what it did.
+    TickRecord RecordTick(double remainingMs) {
+        TickRecord record{remainingMs, {}, {}, 0, false};
         const std::size_t firstEvent = view.events.size();
         const std::size_t firstBeep = beeper.calls.size();
         run().Tick();
@@ -307,6 +327,68 @@ TEST_F(CountdownRunTest, FirstTickColour) {
                                           << c.minutes << " min " << c.seconds << " s");
         Start(*c.rules, 0, c.minutes, c.seconds, 50);
         EXPECT_EQ(Tick().LastColor(), c.color);
+    }
+}
+
+TimeValue MinSec(std::uint16_t minutes, std::uint16_t seconds) {
+    return MakeTime(0, minutes, seconds, 0);
+}
+TimeValue Below(TimeValue t) { return std::nextafter(t, -1.0); }
+TimeValue Above(TimeValue t) { return std::nextafter(t, 2.0); }
+
+TEST_F(CountdownRunTest, ReminderWindowIsMarkUpToButNotIncludingMarkPlusOneSecond) {
+    const TimeValue oneSecond = MinSec(0, 1);
+    const struct {
+        const RuleTable* rules;
+        std::vector<std::uint16_t> marks;  // seconds
+    } cases[] = {{&FullWindowRules, {300, 180, 60, 15}}, {&StripRules, {180, 60, 15}}};
+    for (const auto& c : cases) {
+        for (const std::uint16_t markSeconds : c.marks) {
+            const TimeValue mark =
+                MinSec(static_cast<std::uint16_t>(markSeconds / 60), markSeconds % 60);
+            const struct {
+                TimeValue remaining;
+                int beeps;
+            } edges[] = {
+                {Below(mark), 0}, {mark, 1}, {Below(mark + oneSecond), 1}, {mark + oneSecond, 0}};
+            for (std::size_t i = 0; i < std::size(edges); ++i) {
+                SCOPED_TRACE(::testing::Message()
+                             << (c.rules == &StripRules ? "strip" : "full window") << ", mark "
+                             << markSeconds << " s, edge " << i);
+                view.soundOn = true;
+                const TickRecord tick = TickAtRemaining(*c.rules, edges[i].remaining);
+                ASSERT_EQ(run().Remaining(), edges[i].remaining);
+                EXPECT_EQ(tick.beeps, edges[i].beeps);
+            }
+        }
+    }
+}
+
+TEST_F(CountdownRunTest, ColourRulesHoldOnTheirBoundsAndNotOneStepOutside) {
+    // The first tick has TickCount 2 (even); every colour set in the tick, in order.
+    const struct {
+        const RuleTable* rules;
+        TimeValue remaining;
+        const char* colors;
+    } cases[] = {
+        {&FullWindowRules, MinSec(5, 1), "AY"},  {&FullWindowRules, Above(MinSec(5, 1)), "A"},
+        {&FullWindowRules, MinSec(4, 59), "AY"}, {&FullWindowRules, Below(MinSec(4, 59)), "A"},
+        {&FullWindowRules, MinSec(3, 1), "AY"},  {&FullWindowRules, Above(MinSec(3, 1)), "A"},
+        {&FullWindowRules, MinSec(2, 59), "AY"}, {&FullWindowRules, Below(MinSec(2, 59)), "A"},
+        {&FullWindowRules, MinSec(1, 1), "AY"},  {&FullWindowRules, Above(MinSec(1, 1)), "A"},
+        {&FullWindowRules, MinSec(0, 59), "AY"}, {&FullWindowRules, Below(MinSec(0, 59)), "A"},
+        {&FullWindowRules, MinSec(0, 16), "AR"}, {&FullWindowRules, Above(MinSec(0, 16)), "A"},
+        {&StripRules, MinSec(3, 0), "L"},        {&StripRules, Above(MinSec(3, 0)), ""},
+        {&StripRules, MinSec(1, 0), "LY"},       {&StripRules, Above(MinSec(1, 0)), "L"},
+        {&StripRules, MinSec(0, 15), "LYR"},     {&StripRules, Above(MinSec(0, 15)), "LY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.rules == &StripRules ? "strip" : "full window") << " at "
+                     << std::setprecision(17) << c.remaining * 86400 << " s");
+        const TickRecord tick = TickAtRemaining(*c.rules, c.remaining);
+        ASSERT_EQ(run().Remaining(), c.remaining);
+        EXPECT_EQ(tick.colors, c.colors);
     }
 }
 

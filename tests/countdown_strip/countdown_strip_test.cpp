@@ -4,9 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -16,11 +14,16 @@
 
 #include "apps/countdown_strip/Unit1.h"
 #include "apps/countdown_strip/Unit2.h"
+#include "apps/countdown_strip/program.h"
 #include "platform/application.h"
 #include "platform/application_window.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
+#include "tests/support/asked_state.h"
+#include "tests/support/box_closer.h"
+#include "tests/support/centred.h"
 #include "tests/support/fakes.h"
+#include "tests/support/wait_for.h"
 #include "time/time_text.h"
 
 // Readable failure messages for the Qt values compared below.
@@ -37,24 +40,13 @@ namespace {
 
 using horae::MakeTime;
 using horae::TColor;
+using horae::testing::AskedState;
+using horae::testing::AskedStateOf;
+using horae::testing::BoxCloser;
+using horae::testing::FakeBeeper;
 using horae::testing::FakeClock;
+using horae::testing::WaitFor;
 namespace hp = horae::platform;
-
-// Records beeps, runs a probe at each, and lets the clock run on for the tone's length.
-class ProbeBeeper final : public horae::Beeper {
-  public:
-    explicit ProbeBeeper(FakeClock& clock) : clock_(clock) {}
-    void Beep(unsigned frequencyHz, unsigned milliseconds) override {
-        calls.push_back({frequencyHz, milliseconds});
-        if (probe) probe();
-        clock_.AdvanceMs(milliseconds);
-    }
-    std::vector<horae::testing::FakeBeeper::Call> calls;
-    std::function<void()> probe;
-
-  private:
-    FakeClock& clock_;
-};
 
 // The program as main builds it, with the clock and the beeper faked and the timer stopped, so
 // that every tick is one the test makes.
@@ -62,10 +54,6 @@ struct Program {
     Program() {
         timerWasActive = form1.Timer1->isActive();
         form1.Timer1->stop();
-        applicationWindow.Follow(&form1);
-        form1.SetStrip(&form2);
-        applicationWindow.Follow(&form2);
-        form1.show();
     }
 
     void Choose(int hours, int minutes, int seconds) {
@@ -90,31 +78,19 @@ struct Program {
     TColor StripColor() const { return form2.Panel1->Color(); }
 
     FakeClock clock{1000.0};
-    ProbeBeeper beeper{clock};
-    hp::ApplicationWindow applicationWindow;
-    TForm1 form1{clock, beeper};
-    TForm2 form2;
+    FakeBeeper beeper{&clock};
+    StripProgram program{clock, beeper};
+    hp::ApplicationWindow& applicationWindow = program.applicationWindow;
+    TForm1& form1 = program.form1;
+    TForm2& form2 = program.form2;
     bool timerWasActive = false;
 };
 
 QString Text(horae::TimeValue value) { return QString::fromStdString(horae::TimeText(value)); }
 
-template <class Predicate>
-bool WaitFor(Predicate done, int timeoutMs = 2000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 QPoint CentredOnPrimaryScreen(const QWidget& window) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = window.frameGeometry().size();
-    return {screen.left() + std::max(0, (screen.width() - outer.width()) / 2),
-            screen.top() + std::max(0, (screen.height() - outer.height()) / 2)};
+    return horae::testing::CentredTopLeft(QGuiApplication::primaryScreen()->geometry(),
+                                          window.frameGeometry().size());
 }
 
 const char* const kChooserControls[] = {"ListBox1", "ListBox2", "ListBox3",  "Label1", "Label2",
@@ -214,6 +190,8 @@ TEST(StripTimerForms, AfterStartUpTheChooserIsShownAndTheEmptyStripLiesAlongTheT
     EXPECT_TRUE(p.applicationWindow.isVisible());
     EXPECT_TRUE(p.applicationWindow.windowState() & Qt::WindowMinimized);
     EXPECT_EQ(p.applicationWindow.windowTitle(), hp::Application::Title());
+    // The strip may be the last window to close while a run goes on.
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 }
 
 TEST(StripTimerForms, StartHidesTheChooserAndCountsDownInTheStrip) {
@@ -318,7 +296,7 @@ TEST(StripTimerForms, StopShowsStopCentredAfterTheBeepAndHidesTheStripLast) {
     EXPECT_TRUE(atShow[0].form2Visible);
     EXPECT_EQ(atShow[0].position, atShow[0].centred);
 
-    EXPECT_EQ(p.beeper.calls.back(), (horae::testing::FakeBeeper::Call{840, 500}));
+    EXPECT_EQ(p.beeper.calls.back(), (FakeBeeper::Call{840, 500}));
     EXPECT_TRUE(p.form1.isVisible());
     EXPECT_FALSE(p.form2.isVisible());
     EXPECT_EQ(p.form1.Panel1->geometry(), p.form1.rect());
@@ -381,8 +359,8 @@ TEST(StripTimerForms, ClosingTheStripDuringARunLeavesNoEntryButStillEndsWithStop
     EXPECT_FALSE(p.form2.isVisible());
     EXPECT_TRUE(p.applicationWindow.isVisible());
     ASSERT_FALSE(p.beeper.calls.empty());
-    EXPECT_EQ(p.beeper.calls.front(), (horae::testing::FakeBeeper::Call{840, 100}));  // 0:15
-    EXPECT_EQ(p.beeper.calls.back(), (horae::testing::FakeBeeper::Call{840, 500}));
+    EXPECT_EQ(p.beeper.calls.front(), (FakeBeeper::Call{840, 100}));  // 0:15
+    EXPECT_EQ(p.beeper.calls.back(), (FakeBeeper::Call{840, 500}));
 }
 
 TEST(StripTimerForms, TheStripGoesBackWhenMoved) {
@@ -394,26 +372,43 @@ TEST(StripTimerForms, TheStripGoesBackWhenMoved) {
 
 TEST(StripTimerForms, AFailedStartChangesNothing) {
     Program p;
-    QString shown;
-    // The error box is modal: read it and close it from inside its loop.
-    std::function<void()> closeBox = [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        } else {
-            QTimer::singleShot(10, closeBox);
-        }
-    };
-    QTimer::singleShot(0, closeBox);
+    BoxCloser closer;
     p.StartRun(24, 1, 0);
 
-    EXPECT_EQ(shown, QStringLiteral("Invalid argument to time encode."));
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes[0].text, QStringLiteral("Invalid argument to time encode."));
     EXPECT_TRUE(p.form1.isVisible());
     for (const char* name : kChooserControls)
         EXPECT_FALSE(p.form1.findChild<QWidget*>(QString::fromLatin1(name))->isHidden()) << name;
     EXPECT_EQ(p.form1.Panel1->geometry(), QRect(0, 0, 9, 198));
     EXPECT_TRUE(p.StripText().isEmpty());
     EXPECT_EQ(p.form1.Run().Running, 0);
+}
+
+// The taskbar buttons and the stay-on-top states the forms ask of the window manager: the
+// program's entry stands for the main form, the strip is on top from its creation, the stop
+// comes on top.
+TEST(StripTimerForms, TaskbarButtonsAndStayOnTopFollowTheRun) {
+    Program p;
+    BoxCloser closer;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        AskedState form1, form2;
+    };
+    const Step steps[] = {
+        {"start-up", [] {}, {true, false}, {false, true}},
+        {"a failed Start", [&] { p.StartRun(24, 5, 0); }, {true, false}, {false, true}},
+        {"Start", [&] { p.StartRun(0, 0, 3); }, {true, false}, {false, true}},
+        {"the stop", [&] { ASSERT_TRUE(p.TickToStop()); }, {true, true}, {false, true}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(AskedStateOf(p.form1), step.form1) << step.what;
+        EXPECT_EQ(AskedStateOf(p.form2), step.form2) << step.what;
+        EXPECT_EQ(AskedStateOf(p.applicationWindow), (AskedState{false, false})) << step.what;
+    }
+    EXPECT_EQ(closer.boxes.size(), 1u);
 }
 
 }  // namespace

@@ -24,38 +24,19 @@ start_countdown() {
     WID=$(rig_wait_window "$RIG_LAST_PID" 30)
 }
 
-# click_at WID DX DY: a click at a point of the window's client area.
-click_at() {
-    local x y
-    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
-    rig_click $((x + $2)) $((y + $3))
-}
-
 # type_into WID DX DY TEXT: click a list, then type digits into it.
 type_into() {
-    click_at "$1" "$2" "$3"
+    rig_click_at "$1" "$2" "$3"
     rig_type "$4"
 }
 
-has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
-lacks_state() { ! has_state "$1" "$2"; }
-
-# The colour of a point of the client area, "r g b".
-pixel_at() {
-    local x y
-    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
-    rig_pixel $((x + $2)) $((y + $3))
-}
-
-panel_is() { [ "$(pixel_at "$1" $PANEL_CORNER)" = "$2" ]; }
+panel_is() { [ "$(rig_pixel_at "$1" $PANEL_CORNER)" = "$2" ]; }
 readonly RED="255 0 0" AQUA="0 255 255"
-
-not_centred() { ! rig_centred "$1" 2>/dev/null; }
 
 # What the window looks like from outside, for a failed check.
 describe() {
     echo "window $1: outer $(rig_outer_geometry "$1"), screen $(rig_screen_size)," \
-        "state '$(rig_wm_state "$1")', panel corner $(pixel_at "$1" $PANEL_CORNER)" >&2
+        "state '$(rig_wm_state "$1")', panel corner $(rig_pixel_at "$1" $PANEL_CORNER)" >&2
     return 1
 }
 
@@ -83,14 +64,14 @@ panel_reads_stop() { [[ $(panel_text "$1") == *STOP* ]]; }
 
 # The window at the stop: normal, centred, red, on top and off the taskbar.
 stop_screen_shown() {
-    panel_is "$1" "$RED" && lacks_state "$1" _NET_WM_STATE_HIDDEN && rig_centred "$1" &&
-        has_state "$1" _NET_WM_STATE_ABOVE && has_state "$1" _NET_WM_STATE_SKIP_TASKBAR
+    panel_is "$1" "$RED" && rig_lacks_state "$1" _NET_WM_STATE_HIDDEN && rig_centred "$1" &&
+        rig_has_state "$1" _NET_WM_STATE_ABOVE && rig_has_state "$1" _NET_WM_STATE_SKIP_TASKBAR
 }
 
 @test "a 17 s run: five reminders in its last 15 s, the stop beep, STOP centred above a window that covered it" {
     start_countdown
     rig_wait_for 10 rig_centred "$WID" || describe "$WID"
-    lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    rig_lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
     # Its taskbar button is labelled with the application title, not the window caption.
     read -r _ area_y _ area_h <<<"$(rig_workarea)"
     read -r screen_w screen_h <<<"$(rig_screen_size)"
@@ -98,16 +79,16 @@ stop_screen_shown() {
     rig_wait_for 5 eval '[[ $(taskbar_text) == *countdown* ]]'
 
     type_into "$WID" $SECONDS_LIST 17
-    click_at "$WID" $SOUND_BOX
+    rig_click_at "$WID" $SOUND_BOX
     mark=$(rig_record_mark)
-    click_at "$WID" $START
-    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
-    lacks_state "$WID" _NET_WM_STATE_ABOVE
+    rig_click_at "$WID" $START
+    rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    rig_lacks_state "$WID" _NET_WM_STATE_ABOVE
 
     # The user moves the window aside, then another program's window is activated over the
     # place where the stop screen will be.
     xdotool windowmove "$WID" 10 10
-    rig_wait_for 5 not_centred "$WID"
+    rig_wait_for 5 rig_not_centred "$WID"
     # xmessage sets no _NET_WM_PID, so it is found by its title.
     rig_start_app xmessage -geometry 760x440+260+180 -title horae-cover "covering the centre" \
         >/dev/null
@@ -138,20 +119,20 @@ stop_screen_shown() {
 @test "a window minimised during a run gets a taskbar button and comes back at the stop" {
     start_countdown
     type_into "$WID" $SECONDS_LIST 9
-    click_at "$WID" $START
-    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    rig_click_at "$WID" $START
+    rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
 
     xdotool windowminimize "$WID"
-    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_HIDDEN
-    rig_wait_for 5 lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_HIDDEN
+    rig_wait_for 5 rig_lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
     # Restored, it keeps its button until the stop.
     xdotool windowactivate "$WID"
-    rig_wait_for 5 lacks_state "$WID" _NET_WM_STATE_HIDDEN
+    rig_wait_for 5 rig_lacks_state "$WID" _NET_WM_STATE_HIDDEN
     sleep 0.3  # time for a wrong skip-taskbar state to show
-    lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
-    lacks_state "$WID" _NET_WM_STATE_ABOVE  # still running
+    rig_lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    rig_lacks_state "$WID" _NET_WM_STATE_ABOVE  # still running
     xdotool windowminimize "$WID"
-    rig_wait_for 5 has_state "$WID" _NET_WM_STATE_HIDDEN
+    rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_HIDDEN
 
     rig_wait_for 20 stop_screen_shown "$WID" || describe "$WID"
 }
@@ -159,35 +140,34 @@ stop_screen_shown() {
 @test "a failed Start leaves the stopped window on top; a Start that succeeds takes it off" {
     start_countdown
     # All three lists at 0: the run stops at the first tick.
-    click_at "$WID" $START
+    rig_click_at "$WID" $START
     rig_wait_for 10 stop_screen_shown "$WID" || describe "$WID"
 
     type_into "$WID" $HOURS_LIST 24
     type_into "$WID" $MINUTES_LIST 1
-    click_at "$WID" $START
+    rig_click_at "$WID" $START
     box=$(rig_wait_window --name '^countdown$' 10)
     read -r bx by bw bh <<<"$(rig_client_geometry "$box")"
     box_text() { rig_ocr "$bx" "$by" "$bw" "$bh" | tr -s '[:space:]' ' '; }
     rig_wait_for 5 eval '[[ $(box_text) == *"Invalid argument to time encode."* ]]'
     rig_wait_for 5 panel_is "$WID" "$AQUA"
-    has_state "$WID" _NET_WM_STATE_ABOVE
+    rig_has_state "$WID" _NET_WM_STATE_ABOVE
 
     xdotool windowactivate "$box"
     rig_key Return
-    box_gone() { ! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; }
-    rig_wait_for 5 box_gone
+    rig_wait_for 5 rig_is_unmapped "$box"
     sleep 0.5  # some ticks: they start nothing, so the window stays on top and aqua
-    has_state "$WID" _NET_WM_STATE_ABOVE
+    rig_has_state "$WID" _NET_WM_STATE_ABOVE
     panel_is "$WID" "$AQUA"
     rig_wait_for 10 panel_reads_stop "$WID"
 
     # Hours back to 0: a one-minute run starts and the window is an ordinary one again.
     type_into "$WID" $HOURS_LIST 0
-    click_at "$WID" $START
-    rig_wait_for 5 lacks_state "$WID" _NET_WM_STATE_ABOVE
-    has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
-    click_at "$WID" $TERMINATE
+    rig_click_at "$WID" $START
+    rig_wait_for 5 rig_lacks_state "$WID" _NET_WM_STATE_ABOVE
+    rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    rig_click_at "$WID" $TERMINATE
     rig_wait_for 5 eval '[[ $(panel_text "$WID") == *00:00:00* ]]'
-    lacks_state "$WID" _NET_WM_STATE_ABOVE
-    has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    rig_lacks_state "$WID" _NET_WM_STATE_ABOVE
+    rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
 }

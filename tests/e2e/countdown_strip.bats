@@ -42,45 +42,30 @@ client_windows() {
 find_strip() {
     local w name
     while read -r w name; do
-        [ -z "$name" ] && is_mapped "$w" && { echo "$w"; return 0; }
+        [ -z "$name" ] && rig_is_mapped "$w" && { echo "$w"; return 0; }
     done < <(client_windows)
     return 1
 }
 
-is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-is_unmapped() { ! is_mapped "$1"; }
-
-has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
-
-click_at() {
-    local x y
-    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
-    rig_click $((x + $2)) $((y + $3))
-}
-
 # choose MINUTES SECONDS [sound]: sets the lists (hours stay at 0) and the check box.
 choose() {
-    click_at "$FORM1" $MINUTES_LIST
+    rig_click_at "$FORM1" $MINUTES_LIST
     rig_type "$1"
-    click_at "$FORM1" $SECONDS_LIST
+    rig_click_at "$FORM1" $SECONDS_LIST
     rig_type "$2"
-    [ "${3:-}" = sound ] && click_at "$FORM1" $SOUND_BOX
+    [ "${3:-}" = sound ] && rig_click_at "$FORM1" $SOUND_BOX
     return 0
 }
 
 # Sets START_MARK, a moment on the recording's scale no later than the start of the run.
 press_start() {
     START_MARK=$(rig_record_mark)
-    click_at "$FORM1" $START
-    rig_wait_for 10 is_unmapped "$FORM1"
+    rig_click_at "$FORM1" $START
+    rig_wait_for 10 rig_is_unmapped "$FORM1"
 }
 
 # The colour of the strip at a point well left of its centred text.
-strip_colour() {
-    local x y
-    read -r x y _ _ <<<"$(rig_client_geometry "$STRIP")"
-    rig_pixel $((x + 20)) $((y + 14))
-}
+strip_colour() { rig_pixel_at "$STRIP" 20 14; }
 strip_is() { [ "$(strip_colour)" = "$1" ]; }
 
 strip_along_top() {
@@ -91,8 +76,7 @@ strip_along_top() {
         { echo "strip at $(rig_outer_geometry "$STRIP"), wanted $want" >&2; return 1; }
 }
 
-
-program_ended() { ! _rig_running "$PID"; }
+program_ended() { ! rig_running "$PID"; }
 
 # The program's own entry, the application window (mapped iconic, so not viewable).
 app_window() {
@@ -107,7 +91,7 @@ app_window() {
 taskbar_names() {
     local w name
     while read -r w name; do
-        has_state "$w" _NET_WM_STATE_SKIP_TASKBAR || echo "[$name]"
+        rig_has_state "$w" _NET_WM_STATE_SKIP_TASKBAR || echo "[$name]"
     done < <(client_windows) | sort
 }
 
@@ -118,8 +102,8 @@ taskbar_shows() {
 }
 
 stop_shown() {
-    is_mapped "$FORM1" && [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "400 250" ] &&
-        rig_centred "$FORM1" 2>/dev/null && has_state "$FORM1" _NET_WM_STATE_ABOVE
+    rig_is_mapped "$FORM1" && [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "400 250" ] &&
+        rig_centred "$FORM1" 2>/dev/null && rig_has_state "$FORM1" _NET_WM_STATE_ABOVE
 }
 
 form1_text() {
@@ -143,9 +127,9 @@ tone_heard() {
 @test "at start-up the empty strip lies along the top of the work area, on top, and stays there" {
     start_strip_timer
     strip_along_top
-    has_state "$STRIP" _NET_WM_STATE_ABOVE
+    rig_has_state "$STRIP" _NET_WM_STATE_ABOVE
     [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "274 225" ]
-    rig_wait_for 5 has_state "$FORM1" _NET_WM_STATE_FOCUSED
+    rig_wait_for 5 rig_has_state "$FORM1" _NET_WM_STATE_FOCUSED
 
     # The user cannot move it: it goes back.
     xdotool windowmove "$STRIP" 200 300
@@ -204,7 +188,7 @@ tone_heard() {
 
     rig_wait_for 20 stop_shown
     shown_mark=$(rig_record_mark)
-    rig_wait_for 5 is_unmapped "$STRIP"
+    rig_wait_for 5 rig_is_unmapped "$STRIP"
     rig_wait_for 10 form1_reads_stop || { echo "read '$(form1_text)'" >&2; false; }
     rig_wait_for 5 taskbar_shows "[$APP_TITLE]"
 
@@ -223,12 +207,11 @@ tone_heard() {
     start_strip_timer
     # A chooser moved away from the centre still shows STOP in the centre.
     xdotool windowmove "$FORM1" 40 420
-    not_centred() { ! rig_centred "$FORM1" 2>/dev/null; }
-    rig_wait_for 5 not_centred
+    rig_wait_for 5 rig_not_centred "$FORM1"
     choose 0 6 sound
     press_start
     xdotool windowactivate --sync "$STRIP" key alt+F4
-    rig_wait_for 5 is_unmapped "$STRIP"
+    rig_wait_for 5 rig_is_unmapped "$STRIP"
     # No window and no taskbar entry while the run goes on.
     rig_wait_for 5 taskbar_shows ""
 

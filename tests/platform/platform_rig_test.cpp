@@ -17,12 +17,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +28,19 @@
 
 #include "platform/beep.h"
 #include "platform/window_manager.h"
+#include "tests/rig/tones.h"
+#include "tests/rig/top_dock.h"
+#include "tests/support/centred.h"
+#include "tests/support/recreatable_window.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/wait_for.h"
 
 namespace horae::platform {
 namespace {
+
+using horae::testing::RecreatableWindow;
+using horae::testing::ScopedEnv;
+using horae::testing::WaitFor;
 
 // The rig has no session bus. Without this, Qt's D-Bus thread (started once a window is
 // activated) has libdbus try to launch one through the X server, which leaks a buffer that
@@ -70,11 +78,8 @@ class XProbe {
             c_, xcb_get_property(c_, 0, w, Atom(property), type, 0, 1024), nullptr));
         if (!reply || reply->format != 32) return {};
         const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-        // Sized, then filled: built from the pointer range, GCC 12 at -O3 mistakes the vector's
-        // delete for a bad one (-Wfree-nonheap-object).
-        std::vector<std::uint32_t> values(reply->value_len);
-        std::copy_n(data, values.size(), values.begin());
-        return values;
+        const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+        return std::vector<std::uint32_t>(data, data + count);
     }
 
     bool HasState(xcb_window_t w, const char* state) const {
@@ -129,23 +134,7 @@ class XProbe {
 
     // A dock window reserving a strip at the top of the screen, as a panel would.
     xcb_window_t CreateTopDock(int height) const {
-        const QSize screen = ScreenSize();
-        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        const xcb_window_t w = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, 0, 0,
-                          static_cast<std::uint16_t>(screen.width()),
-                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          s->root_visual, 0, nullptr);
-        const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_WINDOW_TYPE"),
-                            XCB_ATOM_ATOM, 32, 1, &dock);
-        const auto h = static_cast<std::uint32_t>(height);
-        const auto right = static_cast<std::uint32_t>(screen.width() - 1);
-        const std::uint32_t strut[12] = {0, 0, h, 0, 0, 0, 0, 0, 0, right, 0, 0};
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_STRUT_PARTIAL"),
-                            XCB_ATOM_CARDINAL, 32, 12, strut);
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL,
-                            32, 4, strut);
+        const xcb_window_t w = rig::CreateTopDock(c_, static_cast<std::uint32_t>(height));
         xcb_map_window(c_, w);
         xcb_flush(c_);
         return w;
@@ -196,11 +185,6 @@ class XProbe {
 
 xcb_window_t XId(QWidget& window) {
     return static_cast<xcb_window_t>(window.windowHandle()->winId());
-}
-
-template <class F>
-bool WaitFor(F condition, int timeoutMs = 5000) {
-    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 class RigTest : public ::testing::Test {
@@ -287,13 +271,8 @@ TEST_F(StayOnTop, SetWhileHiddenHoldsFromTheNextShowOnTheSameWindow) {
 
 using SkipTaskbar = RigTest;
 
-// A window whose native window can be made anew, as some of Qt's own changes do.
-struct Recreatable : QWidget {
-    using QWidget::destroy;
-};
-
 TEST_F(SkipTaskbar, OnAndOffSurvivingHideAndShow) {
-    Recreatable window;
+    RecreatableWindow window;
     window.setGeometry(100, 100, 300, 200);
     SetSkipTaskbar(&window, true);
     ShowAndWait(window);
@@ -314,8 +293,7 @@ TEST_F(SkipTaskbar, OnAndOffSurvivingHideAndShow) {
 
     // A native window made anew starts without the state.
     const xcb_window_t before = XId(window);
-    window.hide();
-    window.destroy();
+    window.DropNativeWindow();
     ShowAndWait(window);
     EXPECT_NE(XId(window), before);
     EXPECT_TRUE(WaitFor([&] { return probe.HasState(XId(window), "_NET_WM_STATE_SKIP_TASKBAR"); }))
@@ -342,8 +320,7 @@ TEST_F(SkipTaskbar, OnAndOffSurvivingHideAndShow) {
 using Centring = RigTest;
 
 QPoint CentredFrame(QSize screen, QSize outer) {
-    return {std::max(0, (screen.width() - outer.width()) / 2),
-            std::max(0, (screen.height() - outer.height()) / 2)};
+    return testing::CentredTopLeft(QRect(QPoint(), screen), outer);
 }
 
 TEST_F(Centring, ByOuterSizeOnTheWholeScreenBeforeAndAfterShowing) {
@@ -358,8 +335,8 @@ TEST_F(Centring, ByOuterSizeOnTheWholeScreenBeforeAndAfterShowing) {
         {{108, 28}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height()
-                                        << (c.frameless ? " frameless" : ""));
+        SCOPED_TRACE(::testing::Message() << c.size.width() << "x" << c.size.height()
+                                          << (c.frameless ? " frameless" : ""));
         QWidget window(nullptr, c.frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
         window.resize(c.size);
         CenterOnPrimaryScreen(&window);
@@ -443,7 +420,7 @@ TEST_F(WorkAreaOnRig, ReadAndItsChangeNoticedWhenADockAppearsAtTheTop) {
 
 // --- The beep, recorded ----------------------------------------------------------------------
 
-constexpr int kRate = 48000;
+using rig::kRate;
 
 std::int64_t NowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -451,52 +428,16 @@ std::int64_t NowUs() {
         .count();
 }
 
-struct Tone {
-    double startUs = 0, endUs = 0, frequencyHz = 0;
-    int count = 0;  // separate bursts of sound found
-};
-
-// Finds the sound in the recording between two wall-clock times: its first and last loud
-// sample and its frequency from the rising zero crossings.
-Tone FindTone(const std::string& file, std::int64_t originUs, std::int64_t fromUs,
-              std::int64_t toUs) {
-    const auto sampleAt = [&](std::int64_t us) { return (us - originUs) * kRate / 1'000'000; };
-    const std::int64_t first = std::max<std::int64_t>(0, sampleAt(fromUs));
-    const std::int64_t last = sampleAt(toUs);
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(last - first));
-    std::ifstream in(file, std::ios::binary);
-    in.seekg(first * 2);
-    in.read(reinterpret_cast<char*>(samples.data()),
-            static_cast<std::streamsize>(samples.size() * 2));
-    samples.resize(static_cast<std::size_t>(in.gcount() / 2));
-
-    constexpr int kLoud = 1500;        // the tone's peak is about 16000
-    constexpr int kGap = kRate / 100;  // 10 ms of quiet parts two tones
-    Tone tone;
-    std::int64_t loudFirst = -1, loudLast = -1;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) < kLoud) continue;
-        const auto at = static_cast<std::int64_t>(i);
-        if (loudLast < 0 || at - loudLast > kGap) ++tone.count;
-        if (loudFirst < 0) loudFirst = at;
-        loudLast = at;
-    }
-    if (loudFirst < 0) return tone;
-    const auto timeOf = [&](std::int64_t sample) {
-        return static_cast<double>(originUs) + static_cast<double>(first + sample) * 1e6 / kRate;
+// The tones in the recording that start between two wall-clock times.
+std::vector<rig::Tone> TonesBetween(const std::string& file, std::int64_t originUs,
+                                    std::int64_t fromUs, std::int64_t toUs) {
+    const auto sampleAt = [&](std::int64_t us) {
+        return static_cast<std::size_t>(
+            std::max<std::int64_t>(0, (us - originUs) * kRate / 1'000'000));
     };
-    tone.startUs = timeOf(loudFirst);
-    tone.endUs = timeOf(loudLast + 1);
-
-    std::vector<double> rising;
-    for (auto i = static_cast<std::size_t>(loudFirst); i < static_cast<std::size_t>(loudLast); ++i)
-        if (samples[i] < 0 && samples[i + 1] >= 0)
-            rising.push_back(static_cast<double>(i) +
-                             samples[i] / static_cast<double>(samples[i] - samples[i + 1]));
-    if (rising.size() > 2)
-        tone.frequencyHz =
-            static_cast<double>(rising.size() - 1) * kRate / (rising.back() - rising.front());
-    return tone;
+    const std::size_t first = sampleAt(fromUs);
+    return rig::TonesStarting(rig::ReadSamples(file, first, sampleAt(toUs) - first), first, first,
+                              sampleAt(toUs));
 }
 
 std::int64_t FileSize(const std::string& file) {
@@ -514,7 +455,7 @@ TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
 
     PulseBeeper beeper;  // the first tone also opens the stream
     for (const unsigned ms : {100u, 500u, 100u, 500u}) {
-        SCOPED_TRACE(testing::Message() << ms << " ms");
+        SCOPED_TRACE(::testing::Message() << ms << " ms");
         QTest::qWait(150);
         const std::int64_t called = NowUs();
         beeper.Beep(840, ms);
@@ -524,16 +465,18 @@ TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
         ASSERT_TRUE(WaitFor([&] {
             return FileSize(recording) >= (until - originUs) * kRate / 1'000'000 * 2;
         })) << "the recording does not reach the end of the tone";
-        const Tone tone = FindTone(recording, originUs, called - 100'000, until);
-        ASSERT_EQ(tone.count, 1) << "one tone";
-        const double startDelayMs = (tone.startUs - static_cast<double>(called)) / 1000;
-        const double returnDelayMs = (static_cast<double>(returned) - tone.endUs) / 1000;
-        const double lengthMs = (tone.endUs - tone.startUs) / 1000;
+        const auto tones = TonesBetween(recording, originUs, called - 100'000, until);
+        ASSERT_EQ(tones.size(), 1u) << "one tone";
+        const rig::Tone& tone = tones[0];
+        const double startUs = static_cast<double>(originUs) + tone.Start() * 1e6;
+        const double lengthMs = tone.LengthMs();
+        const double startDelayMs = (startUs - static_cast<double>(called)) / 1000;
+        const double returnDelayMs = (static_cast<double>(returned) - startUs) / 1000 - lengthMs;
         std::printf(
             "[ measured ] %u ms: start %+.1f ms after the call, length %.1f ms, "
             "%.2f Hz, return %+.1f ms after the end\n",
-            ms, startDelayMs, lengthMs, tone.frequencyHz, returnDelayMs);
-        EXPECT_NEAR(tone.frequencyHz, 840.0, 8.4);
+            ms, startDelayMs, lengthMs, tone.frequency, returnDelayMs);
+        EXPECT_NEAR(tone.frequency, 840.0, 8.4);
         EXPECT_NEAR(lengthMs, ms, 5.0);
         EXPECT_LE(startDelayMs, 30.0);
         EXPECT_LE(returnDelayMs, 30.0);
@@ -600,9 +543,7 @@ class PrivateSoundServer {
 TEST_F(RecordedBeep, ServerGoneMidRunReturnsAtOnceAndSaysWhyOnce) {
     PrivateSoundServer server;
     ASSERT_TRUE(WaitFor([&] { return server.Answers(); }, 15000)) << "private server";
-    const char* old = std::getenv("PULSE_SERVER");
-    const std::string saved = old ? old : "";
-    setenv("PULSE_SERVER", server.Address().c_str(), 1);
+    const ScopedEnv serverAddress("PULSE_SERVER", server.Address().c_str());
     PulseBeeper beeper;
     const auto timed = [&](unsigned ms) {
         const auto start = std::chrono::steady_clock::now();
@@ -616,10 +557,6 @@ TEST_F(RecordedBeep, ServerGoneMidRunReturnsAtOnceAndSaysWhyOnce) {
     const double afterDeath = timed(100);
     const double again = timed(500);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    if (old)
-        setenv("PULSE_SERVER", saved.c_str(), 1);
-    else
-        unsetenv("PULSE_SERVER");
     EXPECT_LT(afterDeath, 50.0);
     EXPECT_LT(again, 50.0);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -26,11 +26,22 @@
 #include "platform/display_panel.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
+#include "tests/support/box_closer.h"
+#include "tests/support/centred.h"
+#include "tests/support/recreatable_window.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/wait_for.h"
 #include "time/regional_settings.h"
 #include "time/time_value.h"
 
 namespace horae::platform {
 namespace {
+
+using horae::testing::BoxCloser;
+using horae::testing::RecreatableWindow;
+using horae::testing::ScopedEnv;
+using horae::testing::SeenBox;
+using horae::testing::WaitFor;
 
 // --- Application title -----------------------------------------------------------------------
 
@@ -195,10 +206,10 @@ TEST(DisplayPanel, SettingAnEqualCaptionOrColourRepaintsNothing) {
     EXPECT_EQ(counter.paints, 0);
 
     panel.SetCaption(QStringLiteral("0:00:01"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000)) << "caption changed";
+    EXPECT_TRUE(WaitFor([&] { return counter.paints > 0; }, 2000)) << "caption changed";
     counter.paints = 0;
     panel.SetColor(TColor::clYellow);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000)) << "colour changed";
+    EXPECT_TRUE(WaitFor([&] { return counter.paints > 0; }, 2000)) << "colour changed";
     EXPECT_EQ(panel.Color(), TColor::clYellow);
 }
 
@@ -253,33 +264,6 @@ TEST_F(DigitListTyping, SelectsTheFirstItemBeginningWithWhatWasTyped) {
 }
 
 // --- Error box and guard ---------------------------------------------------------------------
-
-struct SeenBox {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons standardButtons;
-    qsizetype buttonCount = 0;
-    bool modal = false;
-};
-
-// Closes the next message box with its OK button and remembers what it showed.
-class BoxCloser {
-  public:
-    BoxCloser() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                             box->buttons().size(), box->isModal()});
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
-        });
-        timer_.start(10);
-    }
-    std::vector<SeenBox> boxes;
-
-  private:
-    QTimer timer_;
-};
 
 TEST(ErrorBox, CaptionTitleTextWithFullStopErrorIconOneOk) {
     BoxCloser closer;
@@ -346,27 +330,6 @@ TEST(ConnectHandler, HandlersRunThroughTheGuard) {
 
 // --- Regional settings -----------------------------------------------------------------------
 
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(Application, LocaleChangeEventRereadsTheRegionalSettings) {
     ScopedEnv all("LC_ALL", nullptr);
     const auto reread = [](const char* locale) {
@@ -419,13 +382,8 @@ TEST(WindowManager, StayOnTopChangesTheFlagWithoutRecreatingOrHiding) {
     EXPECT_TRUE(window.isVisible());
 }
 
-// A window whose native window can be made anew, as some of Qt's own changes do.
-struct Recreatable : QWidget {
-    using QWidget::destroy;
-};
-
 TEST(WindowManager, SkipTaskbarIsKeptPerWindow) {
-    Recreatable a;
+    RecreatableWindow a;
     QWidget b;
     EXPECT_FALSE(SkipsTaskbar(&a));
     SetSkipTaskbar(&a, true);
@@ -435,8 +393,7 @@ TEST(WindowManager, SkipTaskbarIsKeptPerWindow) {
     a.hide();
     a.show();
     EXPECT_TRUE(SkipsTaskbar(&a));
-    a.hide();
-    a.destroy();  // the native window and its QWindow go; the hints stay with the widget
+    a.DropNativeWindow();  // the hints stay with the widget
     a.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
     EXPECT_TRUE(SkipsTaskbar(&a));
@@ -458,10 +415,9 @@ TEST(WindowManager, CentringRuleOnThePrimaryScreen) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QRect outer = window.frameGeometry();
-        EXPECT_EQ(outer.left(), screen.left() + std::max(0, (screen.width() - outer.width()) / 2))
-            << size.width() << "x" << size.height();
-        EXPECT_EQ(outer.top(), screen.top() + std::max(0, (screen.height() - outer.height()) / 2))
-            << size.width() << "x" << size.height();
+        EXPECT_EQ(outer.topLeft(), testing::CentredTopLeft(screen, outer.size()))
+            << size.width() << "x" << size.height() << ": frame at " << outer.x() << ","
+            << outer.y();
         EXPECT_EQ(window.size(), size) << "the window keeps its size";
     }
 }

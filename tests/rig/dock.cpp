@@ -17,35 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/rig/top_dock.h"
+
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
-    const auto cookie =
-        xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-void SetCardinals(xcb_connection_t* c, xcb_window_t w, const char* name,
-                  const std::vector<std::uint32_t>& v) {
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, name), XCB_ATOM_CARDINAL, 32,
-                        static_cast<std::uint32_t>(v.size()), v.data());
-}
-
-void SetAtoms(xcb_connection_t* c, xcb_window_t w, const char* name,
-              const std::vector<xcb_atom_t>& v) {
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, name), XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(v.size()), v.data());
-}
-
-void SetTitle(xcb_connection_t* c, xcb_window_t w, const std::string& title) {
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        static_cast<std::uint32_t>(title.size()), title.data());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, "_NET_WM_NAME"),
-                        Atom(c, "UTF8_STRING"), 8, static_cast<std::uint32_t>(title.size()),
-                        title.data());
-}
+using horae::rig::Atom;
+using horae::rig::SetAtoms;
+using horae::rig::SetCardinals;
+using horae::rig::SetTitle;
 
 // The unshifted keysym of each keycode, from the core keyboard mapping.
 class Keymap {
@@ -89,20 +68,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dock: cannot open the display\n");
         return 1;
     }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const std::uint32_t width = plain ? 320 : screen->width_in_pixels;
-    const std::uint32_t h = plain ? 200 : static_cast<std::uint32_t>(height);
-
-    const xcb_window_t w = xcb_generate_id(c);
-    const std::uint32_t values[] = {
-        plain ? screen->white_pixel : screen->black_pixel,
-        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0,
-                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(h), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-    SetCardinals(c, w, "_NET_WM_PID", {static_cast<std::uint32_t>(getpid())});
+    const std::uint32_t eventMask =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS;
+    xcb_window_t w = XCB_WINDOW_NONE;
     if (plain) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        w = xcb_generate_id(c);
+        const std::uint32_t values[] = {screen->white_pixel, eventMask};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 320, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         SetTitle(c, w, args[1]);
         std::vector<xcb_atom_t> states;
         for (std::size_t i = 2; i < args.size(); ++i) {
@@ -110,13 +85,9 @@ int main(int argc, char** argv) {
         }
         SetAtoms(c, w, "_NET_WM_STATE", states);
     } else {
-        SetTitle(c, w, "horae rig dock");
-        SetAtoms(c, w, "_NET_WM_WINDOW_TYPE", {Atom(c, "_NET_WM_WINDOW_TYPE_DOCK")});
-        // left, right, top, bottom; then the start and end of each along its edge.
-        const std::vector<std::uint32_t> strut = {0, 0, h, 0, 0, 0, 0, 0, 0, width - 1, 0, 0};
-        SetCardinals(c, w, "_NET_WM_STRUT", {strut.begin(), strut.begin() + 4});
-        SetCardinals(c, w, "_NET_WM_STRUT_PARTIAL", strut);
+        w = horae::rig::CreateTopDock(c, static_cast<std::uint32_t>(height), eventMask);
     }
+    SetCardinals(c, w, "_NET_WM_PID", {static_cast<std::uint32_t>(getpid())});
     const Keymap keymap(c);
     xcb_map_window(c, w);
     xcb_flush(c);

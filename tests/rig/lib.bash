@@ -83,7 +83,7 @@ rig_cleanup() {
     while :; do
         left=()
         for pid in "${pids[@]}"; do
-            _rig_running "$pid" && left+=("$pid")
+            rig_running "$pid" && left+=("$pid")
         done
         ((${#left[@]})) || break
         if (($(_rig_now_us) > deadline)); then
@@ -97,8 +97,8 @@ rig_cleanup() {
     return 0
 }
 
-# A process runs (a zombie does not count).
-_rig_running() {
+# rig_running PID: the process runs (a zombie does not count).
+rig_running() {
     local stat
     stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
     stat=${stat##*) }
@@ -141,9 +141,12 @@ _rig_name_of() {
     return 1
 }
 
-_rig_viewable() {
+# rig_is_mapped WID / rig_is_unmapped WID: the window is viewable (mapped, and its parents
+# too) / it is not, or it is gone.
+rig_is_mapped() {
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
+rig_is_unmapped() { ! rig_is_mapped "$1"; }
 
 # rig_windows_of PID: every client window (from _NET_CLIENT_LIST) whose _NET_WM_PID is PID.
 rig_windows_of() {
@@ -162,7 +165,7 @@ _rig_find_window() {
         else
             [[ $(_rig_pid_of "$w") == "$1" ]] || continue
         fi
-        _rig_viewable "$w" && { echo "$w"; return 0; }
+        rig_is_mapped "$w" && { echo "$w"; return 0; }
     done
     return 1
 }
@@ -179,7 +182,7 @@ rig_wait_window() {
     local timeout=${1:-10}
     local deadline=$(($(_rig_now_us) + $(_rig_s_to_us "$timeout")))
     until _rig_find_window "${key[@]}"; do
-        if [[ ${key[0]} != --name ]] && ! _rig_running "${key[0]}"; then
+        if [[ ${key[0]} != --name ]] && ! rig_running "${key[0]}"; then
             _rig_fail "process ${key[0]} ended before it showed a window"
             return 1
         fi
@@ -231,6 +234,11 @@ rig_wm_state() {
     echo "${v//,/}"
 }
 
+# rig_has_state WID STATE / rig_lacks_state WID STATE: _NET_WM_STATE holds the atom STATE
+# (_NET_WM_STATE_ABOVE, ...) / it does not.
+rig_has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
+rig_lacks_state() { ! rig_has_state "$1" "$2"; }
+
 # rig_workarea: "x y w h" of the first desktop's work area.
 rig_workarea() {
     local v
@@ -258,6 +266,9 @@ rig_centred() {
         { echo "window $1: outer $x $y $w $h, wanted at $want_x $want_y" >&2; return 1; }
 }
 
+# rig_not_centred WID: the window is not where rig_centred wants it (quietly).
+rig_not_centred() { ! rig_centred "$1" 2>/dev/null; }
+
 # rig_screenshot FILE: the whole screen.
 rig_screenshot() {
     import -window root "$1" || _rig_fail "rig_screenshot: import failed"
@@ -277,6 +288,14 @@ rig_pixel() {
     echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}"
 }
 
+# rig_pixel_at WID DX DY: "r g b" of a point of the window's client area.
+rig_pixel_at() {
+    local g x y
+    g=$(rig_client_geometry "$1") || return 1
+    read -r x y _ _ <<<"$g"
+    rig_pixel $((x + $2)) $((y + $3))
+}
+
 # rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block).
 rig_ocr() {
     local tmp
@@ -290,6 +309,13 @@ rig_ocr() {
 }
 
 rig_click() { xdotool mousemove --sync "$1" "$2" click 1; }
+# rig_click_at WID DX DY: a click at a point of the window's client area.
+rig_click_at() {
+    local g x y
+    g=$(rig_client_geometry "$1") || return 1
+    read -r x y _ _ <<<"$g"
+    rig_click $((x + $2)) $((y + $3))
+}
 rig_key() { xdotool key --delay 30 "$@"; }
 rig_type() { xdotool type --delay 30 -- "$1"; }
 

@@ -50,9 +50,9 @@ top_level_geometry() {
     [ "$cw $ch" = "320 200" ]
     [ "$(rig_outer_geometry "$wid")" = "$(top_level_geometry "$wid")" ]
 
-    state=" $(rig_wm_state "$wid") "
-    [[ $state == *" _NET_WM_STATE_ABOVE "* ]]
-    [[ $state == *" _NET_WM_STATE_SKIP_TASKBAR "* ]]
+    rig_has_state "$wid" _NET_WM_STATE_ABOVE
+    rig_has_state "$wid" _NET_WM_STATE_SKIP_TASKBAR
+    rig_lacks_state "$wid" _NET_WM_STATE_HIDDEN
 
     [ "$(rig_pixel $((cx + 100)) $((cy + 100)))" = "255 255 255" ]
     rig_click $((cx + 30)) $((cy + 40))

@@ -5,10 +5,8 @@
 //   tone_cut [--threshold AMPLITUDE] FILE [FROM_S [TO_S]]
 //   tone_cut --self-test
 //
-// A tone is a run of samples whose magnitude exceeds the threshold (default 1 % of full scale),
-// gaps shorter than 5 ms merged (so the zero crossings of a sine do not split it), runs shorter
-// than 5 ms dropped. The frequency is counted from the upward zero crossings inside the tone,
-// interpolated between samples.
+// A tone is what tests/rig/tones.h finds: samples above the threshold (default 1 % of full
+// scale), short gaps merged, short runs dropped; its frequency from the zero crossings.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,72 +19,18 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/rig/tones.h"
+
 namespace {
 
-constexpr int kRate = 48000;
-constexpr std::size_t kMinGap = kRate * 5 / 1000;
-constexpr std::size_t kMinLength = kRate * 5 / 1000;
-constexpr int kDefaultThreshold = 328;
+using horae::rig::kDefaultThreshold;
+using horae::rig::kRate;
+using horae::rig::Tone;
+using horae::rig::TonesStarting;
+
 // How far before FROM_S the file is read, so that a tone starting just after it is seen whole
 // from its true first sample rather than from wherever the reading began.
 constexpr std::size_t kLookBack = kRate / 2;
-
-struct Tone {
-    std::size_t first;  // sample index of the first sample above the threshold
-    std::size_t last;   // sample index of the last sample above the threshold
-    double frequency;
-
-    double Start() const { return static_cast<double>(first) / kRate; }
-    double LengthMs() const { return static_cast<double>(last - first + 1) * 1000.0 / kRate; }
-};
-
-int Magnitude(std::int16_t s) { return s < 0 ? -static_cast<int>(s) : s; }
-
-double UpwardCrossingFrequency(const std::vector<std::int16_t>& x, std::size_t first,
-                               std::size_t last) {
-    double first_crossing = 0;
-    double last_crossing = 0;
-    long crossings = 0;
-    for (std::size_t i = first + 1; i <= last; ++i) {
-        if (x[i - 1] < 0 && x[i] >= 0) {
-            const double a = x[i - 1];
-            const double b = x[i];
-            const double at = static_cast<double>(i - 1) + (-a / (b - a));
-            if (crossings == 0) first_crossing = at;
-            last_crossing = at;
-            ++crossings;
-        }
-    }
-    if (crossings < 2) return 0;
-    return static_cast<double>(crossings - 1) * kRate / (last_crossing - first_crossing);
-}
-
-// The tones in x, whose first sample has the index base in the file, that start in [from, to).
-std::vector<Tone> TonesStarting(const std::vector<std::int16_t>& x, std::size_t base,
-                                std::size_t from, std::size_t to, int threshold) {
-    std::vector<Tone> tones;
-    std::size_t i = 0;
-    const std::size_t n = x.size();
-    while (i < n) {
-        while (i < n && Magnitude(x[i]) <= threshold) ++i;
-        if (i == n) break;
-        const std::size_t first = i;
-        std::size_t last = i;
-        for (; i < n; ++i) {
-            if (Magnitude(x[i]) > threshold) {
-                last = i;
-            } else if (i - last >= kMinGap) {
-                break;
-            }
-        }
-        // A run within a gap's length of the start of the data may have begun before it.
-        const bool cut = first < kMinGap && base > 0;
-        if (!cut && last - first + 1 >= kMinLength && base + first >= from && base + first < to) {
-            tones.push_back({base + first, base + last, UpwardCrossingFrequency(x, first, last)});
-        }
-    }
-    return tones;
-}
 
 void Print(const std::vector<Tone>& tones) {
     for (const Tone& t : tones) {
@@ -176,24 +120,13 @@ int main(int argc, char** argv) {
     const std::size_t to =
         args.size() >= 3 ? Samples(std::atof(std::string(args[2]).c_str())) : SIZE_MAX;
 
-    std::ifstream in{std::string(args[0]), std::ios::binary};
-    if (!in) {
-        std::cerr << "tone_cut: cannot open " << args[0] << "\n";
+    const std::string file(args[0]);
+    if (!std::ifstream(file, std::ios::binary)) {
+        std::cerr << "tone_cut: cannot open " << file << "\n";
         return 1;
     }
     const std::size_t base = from > kLookBack ? from - kLookBack : 0;
-    in.seekg(static_cast<std::streamoff>(base * 2));
-    std::vector<std::int16_t> x;
-    std::vector<char> buffer(1 << 16);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto got = static_cast<std::size_t>(in.gcount()) / 2;
-        for (std::size_t k = 0; k < got; ++k) {
-            const auto lo = static_cast<std::uint8_t>(buffer[2 * k]);
-            const auto hi = static_cast<std::uint8_t>(buffer[2 * k + 1]);
-            x.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8))));
-        }
-    }
+    const std::vector<std::int16_t> x = horae::rig::ReadSamples(file, base);
     Print(TonesStarting(x, base, from, to, threshold));
     return 0;
 }

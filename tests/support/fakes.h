@@ -43,7 +43,8 @@ class FakeClock final : public Clock {
     double passedMs_ = 0;
 };
 
-// Records every beep and, like the real blocking beep, lets the clock run on for its length.
+// Records every beep, runs the probe (if any) while the beep would sound, then, like the real
+// blocking beep, lets the clock run on for its length.
 class FakeBeeper final : public Beeper {
   public:
     struct Call {
@@ -53,9 +54,11 @@ class FakeBeeper final : public Beeper {
     explicit FakeBeeper(FakeClock* clock = nullptr) : clock_(clock) {}
     void Beep(unsigned frequencyHz, unsigned milliseconds) override {
         calls.push_back({frequencyHz, milliseconds});
+        if (probe) probe();
         if (clock_) clock_->AdvanceMs(milliseconds);
     }
     std::vector<Call> calls;
+    std::function<void()> probe;  // e.g. to look at the forms as the beep sounds
 
   private:
     FakeClock* clock_;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/scoped_env.h"
 #include "time/time_text.h"
 #include "time/time_value.h"
 
@@ -72,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"space separator", "%H %M", "", {true, false, false, " "}},
         FormatCase{"%% as separator", "%H%%%M", "", {true, false, false, "%"}},
         FormatCase{"longer separator", "%H h %M", "", {true, false, false, ":"}},
+        // One character, but two bytes in UTF-8 (U+00B7 middle dot), and two ASCII characters.
+        FormatCase{"two-byte separator", "%H\xC2\xB7%M", "", {true, false, false, ":"}},
+        FormatCase{"two-character separator", "%H. %M", "", {true, false, false, ":"}},
         FormatCase{"directive between", "%H%Z%M", "", {true, false, false, ":"}},
         FormatCase{"no minutes", "%H h", "", {true, false, false, ":"}},
         FormatCase{"minutes first", "%M:%H", "", {true, false, false, ":"}},
@@ -111,14 +115,8 @@ class LocaleTest : public ::testing::Test {
     void SetUp() override {
         savedLocale_ = setlocale(LC_TIME, nullptr);
         savedSettings_ = CurrentRegionalSettings();
-        if (const char* value = std::getenv("LC_ALL")) savedLcAll_ = value;
     }
     void TearDown() override {
-        if (savedLcAll_) {
-            setenv("LC_ALL", savedLcAll_->c_str(), 1);
-        } else {
-            unsetenv("LC_ALL");
-        }
         setlocale(LC_TIME, savedLocale_.c_str());
         SetRegionalSettings(savedSettings_);
     }
@@ -126,7 +124,7 @@ class LocaleTest : public ::testing::Test {
   private:
     std::string savedLocale_;
     RegionalSettings savedSettings_;
-    std::optional<std::string> savedLcAll_;
+    testing::ScopedEnv lcAll_{"LC_ALL"};
 };
 
 TEST_F(LocaleTest, ReadsTheSettingsOfTheLcTimeLocale) {

@@ -1,0 +1,11 @@
+#include "apps/countdown_strip/program.h"
+
+#include <QApplication>
+
+StripProgram::StripProgram(horae::Clock& clock, horae::Beeper& beeper) : form1(clock, beeper) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    applicationWindow.Follow(&form1);
+    form1.SetStrip(&form2);
+    applicationWindow.Follow(&form2);
+    form1.show();
+}
