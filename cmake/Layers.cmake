@@ -20,8 +20,9 @@ function(horae_write_link_graph file)
         if(linked)
             list(APPEND items ${linked})
         endif()
-        # A static library passes its private links on as $<LINK_ONLY:...>.
-        list(TRANSFORM items REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
+        # A static library passes its private links on as $<LINK_ONLY:...>; object files linked
+        # as $<TARGET_OBJECTS:...> come from that target.
+        list(TRANSFORM items REPLACE "^\\$<(LINK_ONLY|TARGET_OBJECTS):(.*)>$" "\\2")
         list(REMOVE_DUPLICATES items)
         foreach(item IN LISTS items)
             set(used "-")

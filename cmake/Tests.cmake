@@ -24,12 +24,18 @@ function(horae_unit_gtest target)
     gtest_discover_tests(${target} TEST_PREFIX ${prefix} PROPERTIES LABELS unit)
 endfunction()
 
-# horae_widget_gtest(TARGET): the gtest cases of a TARGET built on tests/support's qt_test_main,
-# offscreen. Listed when ctest runs (PRE_TEST), so that building never starts a GUI program.
+# horae_widget_gtest(TARGET [ENVIRONMENT NAME=VALUE...]): the gtest cases of a TARGET built on
+# tests/support's qt_test_main, offscreen. Listed when ctest runs (PRE_TEST), so that building
+# never starts a GUI program.
 function(horae_widget_gtest target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" ENVIRONMENT)
     _horae_test_prefix(prefix)
+    set(environment "")
+    if(arg_ENVIRONMENT)
+        set(environment ENVIRONMENT "${arg_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${prefix}
-        PROPERTIES LABELS widget)
+        PROPERTIES LABELS widget ${environment})
 endfunction()
 
 # horae_rig_gtest(TARGET): the gtest cases of a TARGET built on qt_test_main, on the rig's display.

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "countdown_run/countdown_view.h"
+#include "core/beeper.h"
 
 namespace horae::platform {
 

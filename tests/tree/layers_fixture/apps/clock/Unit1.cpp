@@ -2,5 +2,6 @@
 
 #include "apps/clock/Unit1.h"
 #include "apps/countdown/Unit1.h"
+#include "apps/shared.h"
 #include "forms/place.h"
 #include "platform/panel.h"
