@@ -2,7 +2,7 @@
 #   unit    no display: the plain libraries, scripts and the checks of the source tree
 #   widget  forms and widgets on Qt's offscreen platform
 #   rig     on the desktop rig (Xvfb, a window manager with a taskbar, a sound server)
-#   e2e     the real programs on the rig, driven from outside
+#   e2e     the real programs, driven from outside (on the rig, or with a display of their own)
 # The gtest cases of a binary are named FOLDER.Suite.Case, FOLDER being the test's folder under
 # tests/ (time.TimeText.WritesTheHour). Other tests are named in full, FOLDER.name.
 #
@@ -61,6 +61,13 @@ endfunction()
 # horae_e2e_test(NAME COMMAND...): an end-to-end run of the programs on the rig, as horae_rig_test.
 function(horae_e2e_test name)
     _horae_add_rig_test(${name} e2e ${ARGN})
+endfunction()
+
+# horae_e2e_test_without_rig(NAME COMMAND...): the programs run from outside with a display of
+# the test's own or none, not the rig's.
+function(horae_e2e_test_without_rig name)
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES LABELS e2e)
 endfunction()
 
 function(_horae_add_rig_test name label)

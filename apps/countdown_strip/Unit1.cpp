@@ -91,8 +91,12 @@ void TForm1::StartClick() {
     Form2->raise();
     Form2->activateWindow();
     for (QWidget* control : std::initializer_list<QWidget*>{
-             ListBox1, ListBox2, ListBox3, Label1, Label2, Label3, Label4, CheckBox1, Start})
+             ListBox1, ListBox2, ListBox3, Label1, Label2, Label3, Label4, CheckBox1, Start}) {
         control->hide();
+        // A hidden control keeps the keyboard focus and its keys: Space would start another run
+        // at the STOP window. Disabled, none of them takes a key or a click.
+        control->setEnabled(false);
+    }
     panelFills_ = true;
     Panel1->setGeometry(rect());
 }

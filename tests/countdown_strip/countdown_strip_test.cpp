@@ -321,6 +321,37 @@ TEST(StripTimerForms, StopShowsStopCentredAfterTheBeepAndHidesTheStripLast) {
     EXPECT_EQ(p.form1.Panel1->geometry(), QRect(0, 0, 500, 300));
 }
 
+// One run per start of the program: at the STOP window no key or click brings another.
+TEST(StripTimerForms, NoKeyOrClickAtTheStopWindowStartsAnotherRun) {
+    using Input = std::function<void(QWindow*, QPoint startButton)>;
+    const struct {
+        const char* name;
+        Input input;
+    } cases[] = {
+        {"Space", [](QWindow* w, QPoint) { QTest::keyClick(w, Qt::Key_Space); }},
+        {"Return", [](QWindow* w, QPoint) { QTest::keyClick(w, Qt::Key_Return); }},
+        {"Enter", [](QWindow* w, QPoint) { QTest::keyClick(w, Qt::Key_Enter); }},
+        {"Alt+S", [](QWindow* w, QPoint) { QTest::keyClick(w, Qt::Key_S, Qt::AltModifier); }},
+        {"click where Start was",
+         [](QWindow* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.StartRun(0, 0, 1);
+        ASSERT_TRUE(p.TickToStop());
+        p.form1.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form1; }));
+
+        c.input(p.form1.windowHandle(), p.form1.Start->geometry().center());
+        QApplication::processEvents();
+        EXPECT_EQ(p.form1.Run().Running, 0);
+        EXPECT_TRUE(p.form1.isVisible());
+        EXPECT_FALSE(p.form2.isVisible());
+        EXPECT_EQ(p.form1.Panel1->Caption(), QStringLiteral("STOP"));
+    }
+}
+
 TEST(StripTimerForms, StopBeepFollowsTheCheckBoxAsSetBeforeStart) {
     for (const bool sound : {false, true}) {
         SCOPED_TRACE(sound ? "sound on" : "sound off");
