@@ -58,12 +58,18 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 120, true));
     Panel1->SetFontColor(TColor::clWindowText);
     Panel1->setFocusPolicy(Qt::NoFocus);
+    Panel1->setAccessibleName(QStringLiteral("Time remaining"));
+    hp::UseWindowTextOnFixedColour(CheckBox1);
+    ListBox1->setAccessibleName(QStringLiteral("Hours"));
+    ListBox2->setAccessibleName(QStringLiteral("Minutes"));
+    ListBox3->setAccessibleName(QStringLiteral("Seconds"));
+    hp::MakeDefaultButton(Start);
 
     setTabOrder(Start, ListBox1);
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
-    Start->setFocus();
+    hp::ShowFocusFromLaunch(Start);
 
     hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     Timer1->setInterval(200);
@@ -111,6 +117,8 @@ void TForm1::ShowColor(TColor color) { Form2->Panel1->SetColor(color); }
 
 bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 
+void TForm1::Announce() { Form2->Panel1->Announce(); }
+
 void TForm1::Stopped() {
     setWindowTitle(kStopCaption);
     hp::SetStayOnTop(this, true);
@@ -123,6 +131,7 @@ void TForm1::Stopped() {
     show();
     raise();
     activateWindow();
+    Panel1->Announce();
     Form2->hide();
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bats
-# The clock program on the desktop rig: the time it shows (read back by OCR) under two locales,
+# The clock program on the desktop rig: the time it shows (read back by OCR) under four locales,
 # across wall-clock jumps, a summer-time change and a change of the system time zone, its place
 # on the screen, its fixed size, and the platform it chooses.
 
@@ -47,13 +47,33 @@ shows_current_time() {
     return 1
 }
 
-@test "clock shows the current time in a 12-hour locale" {
-    # "hh:mm:ss AM" is wider than the display and is clipped at both ends, so only its middle,
-    # the minutes, seconds and the marker's first letter, can be read.
-    export LC_TIME=en_US.UTF-8 FORMAT='%M:%S %p' CHARS=7 CROP='80 570' OFFSET_S=0
+@test "clock shows the whole time in a 12-hour locale, hours and marker included" {
+    export LC_TIME=en_US.UTF-8 FORMAT='%I:%M:%S %p' OFFSET_S=0
     pid=$(rig_start_app "$CLOCK")
     wid=$(rig_wait_window "$pid" 20)
     rig_wait_for 30 shows_current_time "$wid"
+}
+
+# The Arabic marker is read in reading order, so OCR puts it on either side of the digits.
+shows_current_arabic_time() {
+    local wid=$1 before after text t digits marker
+    before=$(date +%s)
+    text=$(RIG_OCR_LANG=eng+ara shown_text "$wid") || return 1
+    after=$(date +%s)
+    for ((t = before - 1; t <= after; t++)); do
+        digits=$(LC_TIME=C date -d "@$t" +%I:%M:%S)
+        marker=$(date -d "@$t" +%p)
+        [[ $text == "$digits $marker" || $text == "$marker $digits" ]] && return 0
+    done
+    echo "shown: '$text' at $digits $marker" >&2
+    return 1
+}
+
+@test "clock shows the whole time with its marker under ar_EG" {
+    export LC_TIME=ar_EG.UTF-8
+    pid=$(rig_start_app "$CLOCK")
+    wid=$(rig_wait_window "$pid" 20)
+    rig_wait_for 30 shows_current_arabic_time "$wid"
 }
 
 @test "clock shows the current time in a locale with a dot separator" {

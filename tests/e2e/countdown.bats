@@ -1,7 +1,8 @@
 #!/usr/bin/env bats
 # The full-window timer on the desktop rig, driven with the mouse and keyboard: the sound of a
 # run, the stop screen (centred, on top, off the taskbar) whatever the user did to the window
-# during the run, a failed Start, and wall-clock steps and summer time under a run.
+# during the run, a failed Start, wall-clock steps and summer time under a run, and the remaining
+# time in a 12-hour locale.
 
 setup() {
     source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
@@ -228,4 +229,20 @@ remaining_is() {
     awk -v s="$start_us" -v e="$stop_us" -v d="$duration" 'BEGIN {
         t = (e - s) / 1e6; printf "STOP seen %.2f s after Start\n", t
         exit !(t >= d - 0.1 && t <= d + 1.0) }'
+}
+
+@test "in a 12-hour locale the remaining time reads as a duration; Return starts the run" {
+    export LC_TIME=en_US.UTF-8
+    start_countdown
+    type_into "$WID" $SECONDS_LIST 19
+    # The list keeps the focus: Return reaches the default button.
+    rig_key Return
+    rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    # en_US pads its 12-hour hours, so the duration is "00:00:1x", with no marker.
+    reads_duration() {
+        local text
+        text=$(panel_text "$WID" | sed -e 's/^ //' -e 's/ $//')
+        [[ $text =~ ^00:00:1[0-9]$ ]] || { echo "read: '$text'" >&2; return 1; }
+    }
+    rig_wait_for 8 reads_duration
 }
