@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/forms.h"
+#include "platform/platform_choice.h"
 
 namespace horae::platform {
 namespace {
@@ -34,18 +35,15 @@ void ReloadSettings(int category) {
 }
 
 // Runs before the QApplication base is built: the platform plugin is chosen there.
-int& PrepareEnvironment(int& argc) {
-    // Through XWayland on Wayland sessions: a native Wayland client can neither place itself
-    // nor stay on top.
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!chosen || !*chosen) setenv("QT_QPA_PLATFORM", "xcb", 1);
+int& PrepareEnvironment(int& argc, char** argv) {
+    ChoosePlatformForProcess(argc > 0 ? argv[0] : nullptr);
     return argc;
 }
 
 }  // namespace
 
 Application::Application(int& argc, char** argv, const Identity& identity)
-    : QApplication(PrepareEnvironment(argc), argv) {
+    : QApplication(PrepareEnvironment(argc, argv), argv) {
     ReloadSettings(LC_ALL);
 
     StoredTitle() =

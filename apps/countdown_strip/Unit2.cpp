@@ -19,8 +19,8 @@ TForm2::TForm2(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     hp::SetEmptyTitle(this);
     setGeometry(908, 8, 108, kHeight);
-    hp::FillBackground(this, TColor::clBackground);
     // Its colour key names no colour, so no pixel is see-through: the window is plain opaque.
+    hp::FillBackground(this, TColor::clBackground);
     setAttribute(Qt::WA_QuitOnClose, false);
     hp::SetStayOnTop(this, true);
     // It has no minimise button; a window manager that minimises it anyway is undone.
@@ -31,6 +31,7 @@ TForm2::TForm2(QWidget* parent)
     Panel1->SetColor(TColor::clBackground);
     Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 21, true));
     Panel1->SetFontColor(TColor::clGreen);
+    Panel1->setAccessibleName(QStringLiteral("Time remaining"));
 
     hp::ConnectHandler(watcher_, &hp::WorkAreaWatcher::Changed, this, &TForm2::Lay);
     show();

@@ -10,7 +10,6 @@ StripProgram::StripProgram(horae::Clock& clock, horae::Beeper& beeper,
     form1.SetStrip(&form2);
     applicationWindow.Follow(&form2);
     form1.show();
-    // Not every window manager gives the keyboard to a window mapped after another of the
-    // program (Openbox keeps it on the strip): the chooser asks for it.
+    // Asked for, as a window manager may leave the focus on the strip, which was mapped first.
     form1.activateWindow();
 }

@@ -10,7 +10,8 @@
 
 RIG_TOOLS_DIR=${RIG_TOOLS_DIR:-${HORAE_BUILD_DIR:-}/tests/rig}
 RIG_APPS_FILE=${RIG_APPS_FILE:-$(mktemp "${BATS_TEST_TMPDIR:-${TMPDIR:-/tmp}}/rig-apps.XXXXXX")}
-RIG_FAKETIME_LIB=${RIG_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+# The preloaded library must match the programs, so it is the one for the compiler's architecture.
+RIG_FAKETIME_LIB=${RIG_FAKETIME_LIB:-/usr/lib/$(gcc -print-multiarch)/faketime/libfaketime.so.1}
 RIG_RATE=48000
 RIG_POLL_S=0.05
 RIG_LAST_PID=
@@ -275,6 +276,14 @@ rig_wm_state() {
 rig_has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
 rig_lacks_state() { ! rig_has_state "$1" "$2"; }
 
+# rig_is_active WID: WID is the window manager's active window (_NET_ACTIVE_WINDOW), the one
+# with the keyboard focus. (_NET_WM_STATE_FOCUSED is not set by every window manager.)
+rig_is_active() {
+    local v
+    v=$(xprop -root _NET_ACTIVE_WINDOW) || return 1
+    [[ $v =~ \#\ (0x[0-9a-f]+) ]] && (($(( BASH_REMATCH[1] )) == $(( $1 ))))
+}
+
 # rig_stacked_above A B: window A is above window B in the window manager's stacking order.
 rig_stacked_above() {
     local a b i=0 pos_a=-1 pos_b=-1 id
@@ -286,14 +295,6 @@ rig_stacked_above() {
     done
     ((pos_a >= 0 && pos_b >= 0 && pos_a > pos_b)) ||
         { echo "stacking: $1 at $pos_a, $2 at $pos_b (bottom first)" >&2; return 1; }
-}
-
-# rig_is_active WID: the window manager names the window as the active one (_NET_ACTIVE_WINDOW;
-# not every window manager has _NET_WM_STATE_FOCUSED).
-rig_is_active() {
-    local v
-    v=$(xprop -root _NET_ACTIVE_WINDOW) || return 1
-    [[ $v == *"window id # "* ]] && (($(( ${v##*# } )) == $(( $1 ))))
 }
 
 # rig_workarea: "x y w h" of the first desktop's work area.
@@ -353,13 +354,24 @@ rig_pixel_at() {
     rig_pixel $((x + $2)) $((y + $3))
 }
 
-# rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block).
+# rig_watch_pixel X Y SECONDS: starts the pixel_watch tool on that point of the screen and prints
+# the file it writes to: "wall_clock_us r g b" at each change of colour, read every 5 ms.
+rig_watch_pixel() {
+    local tool
+    tool=$(_rig_tool pixel_watch) || return 1
+    rig_start_app "$tool" "$@" >/dev/null
+    rig_wait_for 5 test -s "$RIG_LAST_LOG" || return 1
+    echo "$RIG_LAST_LOG"
+}
+
+# rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block), in the
+# languages of $RIG_OCR_LANG (tesseract's -l; eng unless set).
 rig_ocr() {
     local tmp
     tmp=$(mktemp --suffix=.png) || return 1
     import -window root -crop "${3}x${4}+$1+$2" +repage -resize 300% -colorspace Gray "$tmp" ||
         { rm -f "$tmp"; _rig_fail "rig_ocr: import failed"; return 1; }
-    tesseract "$tmp" stdout --psm "${RIG_OCR_PSM:-6}" 2>/dev/null | sed '/^[[:space:]]*$/d'
+    tesseract "$tmp" stdout -l "${RIG_OCR_LANG:-eng}" --psm "${RIG_OCR_PSM:-6}" 2>/dev/null | sed '/^[[:space:]]*$/d'
     local rc=${PIPESTATUS[0]}
     rm -f "$tmp"
     ((rc == 0)) || _rig_fail "rig_ocr: tesseract failed"
@@ -445,4 +457,18 @@ rig_faketime_start() {
 # with that FILE. Replaced in one step, so that a program never reads a half-written file.
 rig_faketime_shift() {
     echo "$2" >"$1.new" && mv -f "$1.new" "$1"
+}
+
+# rig_pulse_pid: the pid of the rig's sound server now (it changes with rig_restart_pulse).
+rig_pulse_pid() {
+    local pid
+    pid=$(awk '$1 == "pulseaudio" { p = $2 } END { print p }' "$HORAE_RIG_DIR/pids") &&
+        [[ -n $pid ]] && rig_running "$pid" && echo "$pid" ||
+        _rig_fail "rig_pulse_pid: the rig's sound server does not run"
+}
+
+# rig_restart_pulse [DOWN_S]: kill the rig's sound server, wait DOWN_S seconds, start it again
+# at the same address; returns once it answers and is recorded again, on the same scale.
+rig_restart_pulse() {
+    "$(dirname "${BASH_SOURCE[0]}")/rig" restart-pulse "$HORAE_RIG_DIR" "${1:-0}"
 }
