@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
+#include <utility>
 
 #include "platform/widgets.h"
 
@@ -14,9 +15,10 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
 
 void DisplayPanel::SetCaption(const QString& caption) {
     if (caption == caption_) return;
-    caption_ = caption;
+    const QPointF from = CaptionOrigin();
+    const QString was = std::exchange(caption_, caption);
     setAccessibleName(caption_);
-    update();
+    update(GlyphCache::Changed(font(), from, was, CaptionOrigin(), caption_));
 }
 
 void DisplayPanel::SetColor(horae::TColor color) {
@@ -46,7 +48,7 @@ void DisplayPanel::paintEvent(QPaintEvent* /*event*/) {
     painter.setClipRect(rect());
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(CaptionOrigin(), caption_);
+    glyphs_.Draw(painter, CaptionOrigin(), caption_);
 }
 
 }  // namespace horae::platform

@@ -1,13 +1,14 @@
 #pragma once
 // A panel filled with its colour and its caption drawn on one line, centred horizontally,
 // centred vertically on the height of "W", clipped. Setting an equal caption or colour does
-// nothing.
+// nothing; a new caption repaints only the glyphs that changed.
 
 #include <QPointF>
 #include <QString>
 #include <QWidget>
 
 #include "countdown_run/colors.h"
+#include "platform/glyph_cache.h"
 
 namespace horae::platform {
 
@@ -31,6 +32,7 @@ class DisplayPanel : public QWidget {
   private:
     QString caption_;
     horae::TColor color_ = horae::TColor::clAqua;
+    GlyphCache glyphs_;
 };
 
 }  // namespace horae::platform
