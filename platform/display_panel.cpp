@@ -18,7 +18,7 @@ void DisplayPanel::SetCaption(const QString& caption) {
     const QPointF from = CaptionOrigin();
     const QString was = std::exchange(caption_, caption);
     setAccessibleName(caption_);
-    update(GlyphCache::Changed(font(), from, was, CaptionOrigin(), caption_));
+    update(glyphs_.Changed(font(), from, was, CaptionOrigin(), caption_));
 }
 
 void DisplayPanel::SetColor(horae::TColor color) {

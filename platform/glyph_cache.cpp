@@ -106,15 +106,21 @@ const GlyphCache::Image& GlyphCache::ImageOf(const Key& key) {
     return *images_.insert(key, made);
 }
 
+QRectF GlyphCache::Bounds(const QRawFont& font, quint32 glyph) {
+    const Glyph key{font, glyph};
+    if (const auto found = bounds_.constFind(key); found != bounds_.cend()) return *found;
+    if (bounds_.size() >= kMostImages) bounds_.clear();
+    return *bounds_.insert(key, Outline(font, glyph).boundingRect());
+}
+
 QRegion GlyphCache::Changed(const QFont& font, const QPointF& fromOrigin, const QString& from,
                             const QPointF& toOrigin, const QString& to) {
     const std::vector<Placed> a = LayOut(from, font, nullptr);
     const std::vector<Placed> b = LayOut(to, font, nullptr);
     // Two pixels around each outline: its antialiased edge, and the hinting of small fonts
     // drawn by Qt.
-    auto box = [](const Placed& p, const QPointF& origin) {
-        return Outline(p.font, p.glyph)
-            .boundingRect()
+    auto box = [this](const Placed& p, const QPointF& origin) {
+        return Bounds(p.font, p.glyph)
             .translated(origin + p.position)
             .toAlignedRect()
             .adjusted(-2, -2, 2, 2);

@@ -24,8 +24,8 @@ class GlyphCache {
 
     // What differs between one text drawn at its origin and another at its own, in the same
     // font: the boxes of the glyphs that are not the same glyph at the same place.
-    static QRegion Changed(const QFont& font, const QPointF& fromOrigin, const QString& from,
-                           const QPointF& toOrigin, const QString& to);
+    QRegion Changed(const QFont& font, const QPointF& fromOrigin, const QString& from,
+                    const QPointF& toOrigin, const QString& to);
 
     // Images held: one per glyph, colour and sub-pixel position drawn so far.
     qsizetype size() const { return images_.size(); }
@@ -49,9 +49,21 @@ class GlyphCache {
         QPoint offset;
     };
 
+    struct Glyph {
+        QRawFont font;
+        quint32 glyph;
+        friend bool operator==(const Glyph&, const Glyph&) = default;
+        friend size_t qHash(const Glyph& key, size_t seed = 0) noexcept {
+            return qHashMulti(seed, key.font, key.glyph);
+        }
+    };
+
     const Image& ImageOf(const Key& key);
+    // The outline's bounding box, from its origin.
+    QRectF Bounds(const QRawFont& font, quint32 glyph);
 
     QHash<Key, Image> images_;
+    QHash<Glyph, QRectF> bounds_;
 };
 
 }  // namespace horae::platform
