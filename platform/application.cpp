@@ -23,6 +23,10 @@ int& PrepareEnvironment(int& argc) {
     // nor stay on top.
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     if (!chosen || !*chosen) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // Repaints go to the X server through the socket instead of shared memory: with shared
+    // memory Qt waits for a round trip before each repaint of an area it sent before, which
+    // wakes both of its threads once more a second; the areas our displays repaint are small.
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
     return argc;
 }
 
