@@ -113,8 +113,8 @@ QRectF GlyphCache::Bounds(const QRawFont& font, quint32 glyph) {
     return *bounds_.insert(key, Outline(font, glyph).boundingRect());
 }
 
-QRegion GlyphCache::Changed(const QFont& font, const QPointF& fromOrigin, const QString& from,
-                            const QPointF& toOrigin, const QString& to) {
+QRect GlyphCache::Changed(const QFont& font, const QPointF& fromOrigin, const QString& from,
+                          const QPointF& toOrigin, const QString& to) {
     const std::vector<Placed> a = LayOut(from, font, nullptr);
     const std::vector<Placed> b = LayOut(to, font, nullptr);
     // Two pixels around each outline: its antialiased edge, and the hinting of small fonts
@@ -125,13 +125,13 @@ QRegion GlyphCache::Changed(const QFont& font, const QPointF& fromOrigin, const 
             .toAlignedRect()
             .adjusted(-2, -2, 2, 2);
     };
-    QRegion changed;
+    QRect changed;
     for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
         if (i < a.size() && i < b.size() && a[i].glyph == b[i].glyph && a[i].font == b[i].font &&
             fromOrigin + a[i].position == toOrigin + b[i].position)
             continue;
-        if (i < a.size()) changed += box(a[i], fromOrigin);
-        if (i < b.size()) changed += box(b[i], toOrigin);
+        if (i < a.size()) changed |= box(a[i], fromOrigin);
+        if (i < b.size()) changed |= box(b[i], toOrigin);
     }
     return changed;
 }

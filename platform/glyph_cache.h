@@ -8,7 +8,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRawFont>
-#include <QRegion>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -23,9 +23,10 @@ class GlyphCache {
     void Draw(QPainter& painter, const QPointF& origin, const QString& text);
 
     // What differs between one text drawn at its origin and another at its own, in the same
-    // font: the boxes of the glyphs that are not the same glyph at the same place.
-    QRegion Changed(const QFont& font, const QPointF& fromOrigin, const QString& from,
-                    const QPointF& toOrigin, const QString& to);
+    // font: the box around the glyphs that are not the same glyph at the same place. One
+    // rectangle: under a clip of several, Qt blends images row by row on its thread pool.
+    QRect Changed(const QFont& font, const QPointF& fromOrigin, const QString& from,
+                  const QPointF& toOrigin, const QString& to);
 
     // Images held: one per glyph, colour and sub-pixel position drawn so far.
     qsizetype size() const { return images_.size(); }

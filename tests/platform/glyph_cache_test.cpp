@@ -130,7 +130,7 @@ TEST(GlyphCache, ChangedCoversEveryPixelThatDiffersAndNoMore) {
         SCOPED_TRACE((c.from + QStringLiteral(" -> ") + c.to).toStdString());
         const QImage a = Drawn(font, Qt::black, c.fromOrigin, c.from, nullptr);
         const QImage b = Drawn(font, Qt::black, c.toOrigin, c.to, nullptr);
-        const QRegion changed = GlyphCache().Changed(font, c.fromOrigin, c.from, c.toOrigin, c.to);
+        const QRect changed = GlyphCache().Changed(font, c.fromOrigin, c.from, c.toOrigin, c.to);
         int outside = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
@@ -168,8 +168,8 @@ TEST(DisplayPanel, ANewCaptionRepaintsOnlyTheGlyphsThatChanged) {
     panel.SetCaption(QStringLiteral("12:34:57"));
     ASSERT_TRUE(WaitFor([&] { return !regions.painted.isEmpty(); }, 2000));
     EXPECT_EQ(regions.painted,
-              GlyphCache().Changed(panel.font(), origin, QStringLiteral("12:34:56"), origin,
-                                   QStringLiteral("12:34:57")));
+              QRegion(GlyphCache().Changed(panel.font(), origin, QStringLiteral("12:34:56"), origin,
+                                           QStringLiteral("12:34:57"))));
     EXPECT_LT(regions.painted.boundingRect().width(), panel.width() / 4);
 
     regions.painted = QRegion();
