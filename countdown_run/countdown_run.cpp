@@ -33,46 +33,48 @@ bool Holds(const ColorRule& rule, TimeValue remaining, std::int32_t tickCount) {
 }  // namespace
 
 CountdownRun::CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view,
-                           const RuleTable& rules)
-    : clock_(clock), beeper_(beeper), view_(view), rules_(rules) {}
+                           const RuleTable& rules, const RegionalSettings& settings)
+    : clock_(clock), beeper_(beeper), view_(view), rules_(rules), settings_(settings) {}
 
 void CountdownRun::SetDuration(int hours, int minutes, int seconds) {
-    Hours = Amount(hours);
-    Minutes = Amount(minutes);
-    Seconds = Amount(seconds);
+    hours_ = Amount(hours);
+    minutes_ = Amount(minutes);
+    seconds_ = Amount(seconds);
     // The hours list offers 24; MakeTime refuses it, so a bare 24 h is taken as a whole day.
-    if (Hours == 24 && Minutes == 0 && Seconds == 0) {
-        Duration = 1.0;
+    if (hours_ == 24 && minutes_ == 0 && seconds_ == 0) {
+        duration_ = 1.0;
         return;
     }
-    Duration = MakeTime(Hours, Minutes, Seconds, 0);
+    duration_ = MakeTime(hours_, minutes_, seconds_, 0);
 }
 
 void CountdownRun::ShowZeroTime() {
-    StartTime = clock_.Now();
-    Elapsed = clock_.Now() - StartTime;
-    view_.ShowText(TimeText(Elapsed));
+    startTime_ = clock_.Now();
+    elapsed_ = clock_.Now() - startTime_;
+    view_.ShowText(TimeText(elapsed_, settings_));
 }
 
 void CountdownRun::Begin() {
-    StartTime = clock_.Now();
-    view_.ShowText(TimeText(clock_.Now() - StartTime));
-    TickCount = 1;
-    Running = 1;
+    startTime_ = clock_.Now();
+    view_.ShowText(TimeText(clock_.Now() - startTime_, settings_));
+    tickCount_ = 1;
+    running_ = 1;
 }
 
 void CountdownRun::Reset() {
-    StartTime = clock_.Now();
-    view_.ShowText(TimeText(clock_.Now() - StartTime));
-    Running = 0;
+    startTime_ = clock_.Now();
+    view_.ShowText(TimeText(clock_.Now() - startTime_, settings_));
+    running_ = 0;
 }
 
+void CountdownRun::Halt() { running_ = 0; }
+
 void CountdownRun::Tick() {
-    if (Running != 1) return;
-    Elapsed = clock_.Now() - StartTime;
-    view_.ShowText(TimeText(Remaining()));
+    if (running_ != 1) return;
+    elapsed_ = clock_.Now() - startTime_;
+    view_.ShowText(TimeText(Remaining(), settings_));
     if (rules_.baseColor) view_.ShowColor(*rules_.baseColor);
-    ++TickCount;
+    ++tickCount_;
 
     const TimeValue oneSecond = MakeTime(0, 0, 1, 0);
     for (const TimeValue mark : rules_.reminderMarks) {
@@ -82,11 +84,11 @@ void CountdownRun::Tick() {
         }
     }
     for (const ColorRule& rule : rules_.colorRules) {
-        if (Holds(rule, Remaining(), TickCount)) view_.ShowColor(rule.color);
+        if (Holds(rule, Remaining(), tickCount_)) view_.ShowColor(rule.color);
     }
-    if (Elapsed >= Duration) {
+    if (elapsed_ >= duration_) {
         view_.Stopped();
-        Running = 0;
+        running_ = 0;
     }
 }
 

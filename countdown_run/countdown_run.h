@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "core/beeper.h"
 #include "countdown_run/countdown_view.h"
 #include "countdown_run/rules.h"
 #include "time/clock.h"
+#include "time/regional_settings.h"
 #include "time/time_value.h"
 
 namespace horae {
@@ -14,10 +16,17 @@ inline constexpr unsigned kBeepFrequencyHz = 840;
 inline constexpr unsigned kReminderBeepMs = 100;
 inline constexpr unsigned kStopBeepMs = 500;
 
+// The state is read from outside through the public const references and changed only by the
+// run's own operations.
 class CountdownRun {
   public:
-    // The clock is a RunClock in the programs; the run measures durations, not wall time.
-    CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view, const RuleTable& rules);
+    // The clock is a RunClock in the programs; the run measures durations, not wall time. Every
+    // text is written with `settings` as they are at that moment.
+    CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view, const RuleTable& rules,
+                 const RegionalSettings& settings);
+    // The public references point into this object: a copy would read another run's state.
+    CountdownRun(const CountdownRun&) = delete;
+    CountdownRun& operator=(const CountdownRun&) = delete;
 
     // The three list selections (an index, or -1 for none, which counts as 0). Stores the
     // amounts first; throws EConvertError when they make no time, leaving Duration as it was.
@@ -27,22 +36,36 @@ class CountdownRun {
     void ShowZeroTime();
     void Begin();
     void Reset();
+    // Running := 0 and nothing else: no text, no stop actions.
+    void Halt();
     void Tick();
 
-    TimeValue Remaining() const { return Duration - Elapsed; }
+    TimeValue Remaining() const { return duration_ - elapsed_; }
 
-    std::uint16_t Hours = 0, Minutes = 0, Seconds = 0;
-    TimeValue Duration = 0;
-    TimeValue StartTime = 0;
-    TimeValue Elapsed = 0;
-    std::int32_t TickCount = 0;
-    std::int32_t Running = 0;
+  private:
+    std::uint16_t hours_ = 0, minutes_ = 0, seconds_ = 0;
+    TimeValue duration_ = 0;
+    TimeValue startTime_ = 0;
+    TimeValue elapsed_ = 0;
+    std::int32_t tickCount_ = 0;
+    std::int32_t running_ = 0;
+
+  public:
+    const std::uint16_t& Hours = hours_;
+    const std::uint16_t& Minutes = minutes_;
+    const std::uint16_t& Seconds = seconds_;
+    const TimeValue& Duration = duration_;
+    const TimeValue& StartTime = startTime_;
+    const TimeValue& Elapsed = elapsed_;
+    const std::int32_t& TickCount = tickCount_;
+    const std::int32_t& Running = running_;
 
   private:
     Clock& clock_;
     Beeper& beeper_;
     CountdownView& view_;
     const RuleTable& rules_;
+    const RegionalSettings& settings_;
 };
 
 }  // namespace horae

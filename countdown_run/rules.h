@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "countdown_run/colors.h"
+#include "core/colors.h"
 #include "time/time_value.h"
 
 namespace horae {

@@ -1,13 +1,17 @@
 #include "platform/application.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QWidget>
 #include <clocale>
 #include <cstdlib>
 
-#include "time/regional_settings.h"
+#include "platform/forms.h"
 
 namespace horae::platform {
 namespace {
@@ -15,6 +19,18 @@ namespace {
 QString& StoredTitle() {
     static QString title;
     return title;
+}
+
+horae::RegionalSettings& StoredSettings() {
+    static horae::RegionalSettings settings;
+    return settings;
+}
+
+// The only place the process's locale is set: LC_TIME (or all categories at start-up) from the
+// user's environment, then the time settings read from it.
+void ReloadSettings(int category) {
+    std::setlocale(category, "");
+    StoredSettings() = horae::ReadRegionalSettings();
 }
 
 // Runs before the QApplication base is built: the platform plugin is chosen there.
@@ -32,18 +48,29 @@ int& PrepareEnvironment(int& argc) {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(PrepareEnvironment(argc), argv) {
-    std::setlocale(LC_ALL, "");
-    horae::ReloadRegionalSettings();
+Application::Application(int& argc, char** argv, const Identity& identity)
+    : QApplication(PrepareEnvironment(argc), argv) {
+    ReloadSettings(LC_ALL);
 
     StoredTitle() =
         TitleFromPath(argc > 0 && argv[0] ? QString::fromLocal8Bit(argv[0]) : QString());
 
-    // "Times New Roman" reaches Liberation Serif through fontconfig's metric aliases; the
-    // other design font has no metric twin there.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The serif design family reaches Liberation Serif through fontconfig's metric aliases; the
+    // sans serif one has no metric twin there.
+    QFont::insertSubstitution(kSansSerifFamily, QStringLiteral("Liberation Sans"));
 
     setKeyboardInputInterval(500);
+
+    // The xcb plugin writes the application name as the class of WM_CLASS, by which taskbars
+    // match the windows to the desktop entry; the instance stays the file name.
+    if (*identity.windowClass) setApplicationName(QString::fromUtf8(identity.windowClass));
+    if (*identity.desktopFileName) {
+        const QString name = QString::fromUtf8(identity.desktopFileName);
+        setDesktopFileName(name);
+        setWindowIcon(ProgramIcon(name));
+    }
+    if (LoadToolkitTranslations(toolkitTranslator_, QLocale::system()))
+        installTranslator(&toolkitTranslator_);
 }
 
 QString Application::TitleFromPath(const QString& path) {
@@ -56,6 +83,24 @@ QString Application::TitleFromPath(const QString& path) {
 
 QString Application::Title() { return StoredTitle(); }
 
+const horae::RegionalSettings& Application::Settings() { return StoredSettings(); }
+
+QIcon Application::ProgramIcon(const QString& name) {
+    QIcon builtIn;
+    const QDir sizes(QStringLiteral(":/horae/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs)) {
+        const QString file =
+            sizes.filePath(size + QLatin1Char('/') + name + QStringLiteral(".png"));
+        if (QFile::exists(file)) builtIn.addFile(file);
+    }
+    return QIcon::fromTheme(name, builtIn);
+}
+
+bool Application::LoadToolkitTranslations(QTranslator& translator, const QLocale& locale) {
+    return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 void Application::ShowError(QWidget* parent, const QString& message) {
     QWidget* window = parent ? parent->window() : nullptr;
     QMessageBox box(QMessageBox::Critical, Title(), message + QLatin1Char('.'), QMessageBox::Ok,
@@ -66,7 +111,7 @@ void Application::ShowError(QWidget* parent, const QString& message) {
 }
 
 bool Application::event(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) horae::ReloadRegionalSettings();
+    if (event->type() == QEvent::LocaleChange) ReloadSettings(LC_TIME);
     return QApplication::event(event);
 }
 

@@ -1,26 +1,49 @@
 #pragma once
-// The application object: title, regional settings, the one guard every handler runs through,
-// and the standard error box.
+// The application object: title, desktop identity, regional settings, the toolkit's
+// translations, the one guard every handler runs through, and the standard error box.
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
+#include <QTranslator>
 #include <exception>
 #include <utility>
 
+#include "time/regional_settings.h"
+
+class QLocale;
 class QWidget;
 
 namespace horae::platform {
+
+// What a program is known by on the desktop; empty parts are left to the toolkit.
+struct Identity {
+    const char* desktopFileName = "";  // its desktop entry without ".desktop", and its icon's name
+    const char* windowClass = "";      // the class in WM_CLASS, as StartupWMClass in the entry
+};
 
 class Application : public QApplication {
     Q_OBJECT
   public:
     // Chooses the xcb platform unless the user chose another, reads the regional settings
-    // before any window exists, maps the design fonts, sets the list search interval (500 ms).
-    Application(int& argc, char** argv);
+    // before any window exists, maps the design fonts, sets the list search interval (500 ms),
+    // takes on the identity and loads the toolkit's translations for the system locale.
+    Application(int& argc, char** argv, const Identity& identity = {});
 
     // File name without directory, cut at its first ".", every character after the first lower.
     static QString TitleFromPath(const QString& path);
     static QString Title();
+
+    // The process's regional settings, the ones every time text is written with. Read from the
+    // user's locale when the application is built and again on each locale-change event; the
+    // same object throughout, so a holder of the reference sees the settings now in force.
+    static const horae::RegionalSettings& Settings();
+    // The icon called name in the icon theme, else the copy built into the program (or none).
+    static QIcon ProgramIcon(const QString& name);
+
+    // Loads the toolkit's own texts (standard buttons, dialogs) for locale into translator;
+    // false when there are none for that language.
+    static bool LoadToolkitTranslations(QTranslator& translator, const QLocale& locale);
 
     // Caption the title, text the message and a full stop, error icon, one OK, modal to parent.
     static void ShowError(QWidget* parent, const QString& message);
@@ -38,8 +61,11 @@ class Application : public QApplication {
     }
 
   protected:
-    // A locale-change event re-reads the regional settings.
+    // A locale-change event re-reads the regional settings from the user's locale.
     bool event(QEvent* event) override;
+
+  private:
+    QTranslator toolkitTranslator_;
 };
 
 // Connects a signal to a parameterless member handler of a form, through the guard.

@@ -1,26 +1,38 @@
 #include "platform/beep.h"
 
+#include <pulse/context.h>
 #include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/mainloop.h>
+#include <pulse/stream.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <numbers>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace horae::platform {
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 constexpr std::uint32_t kRate = 48000;
 constexpr double kEdgeSeconds = 0.004;  // raised-cosine rise and fall, so the tone does not click
 constexpr double kAmplitude = 0.5 * 32767.0;
 constexpr std::uint32_t kBytesPerMs = kRate * 2 / 1000;
-// After a failure the server is asked again no sooner than this.
+// After a failed connect the server is asked again no sooner than this.
 constexpr std::chrono::seconds kRetryInterval{5};
+// The caller's waits, kept a little inside PulseBeeper::kLimitMs for its own wake-up.
+constexpr std::chrono::milliseconds kStartWait{40};
+constexpr std::chrono::milliseconds kEndSlack{45};
+// How long the destructor waits for the sound thread before leaving it behind.
+constexpr std::chrono::milliseconds kExitWait{500};
 
 std::vector<std::int16_t> Tone(unsigned frequencyHz, unsigned milliseconds) {
     const std::size_t count = std::size_t{kRate} * milliseconds / 1000;
@@ -40,33 +52,230 @@ std::vector<std::int16_t> Tone(unsigned frequencyHz, unsigned milliseconds) {
     return samples;
 }
 
+// Where the latest tone asked for stands.
+enum class Phase {
+    Queued,   // waiting for the sound thread to send it
+    Playing,  // sent to a server that had answered the tone before
+    Over,     // played to the end, cut off by a lost server, or silent for want of one
+    Dropped,  // the caller stopped waiting for it to be sent
+    Overdue,  // the caller stopped waiting for it to end
+};
+
 }  // namespace
 
-struct PulseBeeper::Impl {
-    pa_simple* stream = nullptr;
-    bool complained = false;
-    std::optional<std::chrono::steady_clock::time_point> lastFailure;
+// What the caller and the sound thread share, under `mutex`. Either may outlive the other.
+struct PulseBeeper::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t id = 0;  // of the latest tone asked for
+    unsigned frequencyHz = 0, milliseconds = 0;
+    Phase phase = Phase::Over;
+    bool stop = false;            // the beeper is going away
+    bool finished = false;        // the sound thread has ended
+    pa_mainloop* loop = nullptr;  // the sound thread's; freed by it once it has seen `stop`
+    std::thread thread;
+};
 
-    ~Impl() { Close(); }
+namespace {
 
-    void Close() {
-        if (stream) pa_simple_free(stream);
-        stream = nullptr;
+// The sound thread: the one place that talks to the server, through libpulse's asynchronous
+// API, so that nothing the server does (stopping, going away, coming back) can hold the
+// caller. It keeps one connection and playback stream, plays the latest tone asked for when
+// the stream is idle and reports each tone's phase back.
+class SoundThread {
+  public:
+    explicit SoundThread(std::shared_ptr<PulseBeeper::Shared> shared)
+        : shared_(std::move(shared)) {}
+
+    void Run() {
+        pa_mainloop* loop = shared_->loop;
+        for (;;) {
+            Serve();
+            {
+                const std::lock_guard lock(shared_->mutex);
+                if (shared_->stop) break;
+            }
+            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) break;
+        }
+        Disconnect();
+        pa_mainloop_free(loop);
+        const std::lock_guard lock(shared_->mutex);
+        shared_->finished = true;
+        shared_->changed.notify_all();
     }
 
-    void Fail(const char* what, int error) {
-        Close();
-        lastFailure = std::chrono::steady_clock::now();
-        if (complained) return;
-        complained = true;
-        std::fprintf(stderr, "beep: %s: %s; beeps are silent\n", what, pa_strerror(error));
+  private:
+    struct Request {
+        std::uint64_t id;
+        unsigned frequencyHz, milliseconds;
+        Phase phase;
+    };
+
+    Request Latest() {
+        const std::lock_guard lock(shared_->mutex);
+        return {shared_->id, shared_->frequencyHz, shared_->milliseconds, shared_->phase};
     }
 
-    bool Open() {
-        if (stream) return true;
-        if (lastFailure && std::chrono::steady_clock::now() - *lastFailure < kRetryInterval)
+    // Moves tone `id` from phase `from` (any unfinished one when unset) to `to`.
+    bool Move(std::uint64_t id, std::optional<Phase> from, Phase to) {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->id != id) return false;
+        const Phase now = shared_->phase;
+        if (from ? now != *from
+                 : now != Phase::Queued && now != Phase::Playing && now != Phase::Overdue)
             return false;
+        shared_->phase = to;
+        shared_->changed.notify_all();
+        return true;
+    }
+
+    // Acts on the latest request after every wake-up of the loop.
+    void Serve() {
+        const Request request = Latest();
+        constexpr const char* kStalled =
+            "the sound server does not answer; beeps are dropped until it does";
+        if (request.phase == Phase::Dropped && request.id != droppedSeen_) {
+            droppedSeen_ = request.id;
+            Report(kStalled);
+            return;
+        }
+        // A tone the server has not played in time is cut, so that it does not sound late
+        // when the server wakes up.
+        if (request.phase == Phase::Overdue && request.id == playingId_ && draining_ && !flushed_) {
+            Report(kStalled);
+            Flush();
+            return;
+        }
+        if (request.phase != Phase::Queued) return;
+        if (!context_) {
+            if (failedConnectAt_ && SteadyClock::now() - *failedConnectAt_ < kRetryInterval) {
+                Move(request.id, Phase::Queued, Phase::Over);
+                return;
+            }
+            Connect();
+            return;
+        }
+        if (!ready_ || draining_) return;  // the stream is coming, or busy with a tone
+        playingId_ = request.id;
+        flushed_ = false;
+        const std::vector<std::int16_t> samples = Tone(request.frequencyHz, request.milliseconds);
+        // The whole tone at once (libpulse copies it): the server then has all of it, however
+        // long this thread is kept from running.
+        if (pa_stream_write(stream_, samples.data(), samples.size() * sizeof(std::int16_t), nullptr,
+                            0, PA_SEEK_RELATIVE) < 0) {
+            Ended();
+            return;
+        }
+        pa_operation* drain = pa_stream_drain(stream_, &SoundThread::OnDrained, this);
+        if (!drain) {
+            Ended();
+            return;
+        }
+        pa_operation_unref(drain);
+        draining_ = true;
+        // Dropped by the caller meanwhile: cut.
+        if (!Move(request.id, Phase::Queued, Phase::Playing)) Flush();
+    }
+
+    void Flush() {
+        flushed_ = true;
+        if (pa_operation* o = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(o);
+    }
+
+    void Connect() {
+        ready_ = false;
+        wasReady_ = false;
+        context_ = pa_context_new(pa_mainloop_get_api(shared_->loop), "horae");
+        pa_context_set_state_callback(context_, &SoundThread::OnContextState, this);
+        // No autospawn: starting a server is the desktop's business, and would block here.
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Ended();
+    }
+
+    void Disconnect() {
+        if (stream_) {
+            pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+            stream_ = nullptr;
+        }
+        if (context_) {
+            pa_context_set_state_callback(context_, nullptr, nullptr);
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+            context_ = nullptr;
+        }
+        ready_ = false;
+        draining_ = false;
+    }
+
+    // The connection failed or was lost. A lost one is made again at once for a tone that has
+    // not started yet (once for that tone); a failed connect is retried no sooner than
+    // kRetryInterval, and tones asked for meanwhile are silent.
+    void Ended() {
+        if (!context_) return;
+        const char* why = pa_strerror(pa_context_errno(context_));
+        const bool lost = wasReady_;
+        Disconnect();
+        const Request request = Latest();
+        const bool unstarted = request.phase == Phase::Queued;
+        // A tone the server was playing is over with it.
+        if (request.id == playingId_) Move(request.id, Phase::Playing, Phase::Over);
+        if (lost) {
+            std::snprintf(message_, sizeof message_, "lost the sound server (%s); reconnecting",
+                          why);
+            Report(message_);
+            if (unstarted && request.id != retriedId_) {
+                retriedId_ = request.id;
+                Move(request.id, std::nullopt, Phase::Queued);
+                Connect();
+                return;
+            }
+        } else {
+            failedConnectAt_ = SteadyClock::now();
+            std::snprintf(message_, sizeof message_,
+                          "no sound server (%s); beeps are silent until one answers", why);
+            Report(message_);
+        }
+        if (unstarted) Move(request.id, std::nullopt, Phase::Over);
+    }
+
+    // One line per outage: the first thing that went wrong.
+    void Report(const char* what) {
+        if (outage_) return;
+        outage_ = true;
+        std::fprintf(stderr, "beep: %s\n", what);
+    }
+
+    // The server answers again after an outage was reported.
+    void Answered() {
+        if (!outage_) return;
+        outage_ = false;
+        std::fprintf(stderr, "beep: sound server back\n");
+    }
+
+    static void OnContextState(pa_context* context, void* self) {
+        auto* t = static_cast<SoundThread*>(self);
+        switch (pa_context_get_state(context)) {
+            case PA_CONTEXT_READY:
+                t->OpenStream();
+                break;
+            case PA_CONTEXT_FAILED:
+            case PA_CONTEXT_TERMINATED:
+                t->Ended();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void OpenStream() {
         const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        stream_ = pa_stream_new(context_, "beep", &spec, nullptr);
+        if (!stream_) {
+            Ended();
+            return;
+        }
+        pa_stream_set_state_callback(stream_, &SoundThread::OnStreamState, this);
         // Playback starts as soon as a few milliseconds are in, so the tone starts with the
         // call; the server holds up to 100 ms ahead, so a busy machine that starves this
         // process for a while does not cut a gap into the tone.
@@ -76,31 +285,94 @@ struct PulseBeeper::Impl {
         attr.prebuf = 5 * kBytesPerMs;
         attr.minreq = 5 * kBytesPerMs;
         attr.fragsize = static_cast<std::uint32_t>(-1);
-        int error = 0;
-        stream = pa_simple_new(nullptr, "horae", PA_STREAM_PLAYBACK, nullptr, "beep", &spec,
-                               nullptr, &attr, &error);
-        if (!stream) {
-            Fail("no sound server", error);
-            return false;
-        }
-        lastFailure.reset();
-        return true;
+        const auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
+            Ended();
     }
+
+    static void OnStreamState(pa_stream* stream, void* self) {
+        auto* t = static_cast<SoundThread*>(self);
+        switch (pa_stream_get_state(stream)) {
+            case PA_STREAM_READY:
+                t->ready_ = true;
+                t->wasReady_ = true;
+                t->failedConnectAt_.reset();
+                t->Answered();
+                break;
+            case PA_STREAM_FAILED:
+            case PA_STREAM_TERMINATED:
+                t->Ended();
+                break;
+            default:
+                break;
+        }
+    }
+
+    static void OnDrained(pa_stream*, int success, void* self) {
+        auto* t = static_cast<SoundThread*>(self);
+        t->draining_ = false;
+        t->Move(t->playingId_, std::nullopt, Phase::Over);
+        if (success)
+            t->Answered();
+        else
+            t->Ended();
+    }
+
+    std::shared_ptr<PulseBeeper::Shared> shared_;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    bool ready_ = false;     // the stream takes tones
+    bool wasReady_ = false;  // this connection worked, so its end is a loss, not a failed connect
+    bool draining_ = false;  // a tone is in the server
+    bool flushed_ = false;   // and has been cut
+    std::uint64_t playingId_ = 0, droppedSeen_ = 0, retriedId_ = 0;
+    std::optional<SteadyClock::time_point> failedConnectAt_;
+    bool outage_ = false;  // a failure was reported and the server has not answered since
+    char message_[200] = {};
 };
 
-PulseBeeper::PulseBeeper() : impl_(std::make_unique<Impl>()) {}
-PulseBeeper::~PulseBeeper() = default;
+}  // namespace
+
+PulseBeeper::PulseBeeper() : shared_(std::make_shared<Shared>()) {
+    shared_->loop = pa_mainloop_new();
+    shared_->thread = std::thread([shared = shared_] { SoundThread(shared).Run(); });
+}
+
+PulseBeeper::~PulseBeeper() {
+    std::unique_lock lock(shared_->mutex);
+    shared_->stop = true;
+    pa_mainloop_wakeup(shared_->loop);
+    // The thread only waits in its loop, which the wake-up ends; should it be stuck all the
+    // same, it is left to end by itself with its own share of the state.
+    if (shared_->changed.wait_for(lock, kExitWait, [&] { return shared_->finished; })) {
+        lock.unlock();
+        shared_->thread.join();
+    } else {
+        shared_->thread.detach();
+    }
+}
 
 void PulseBeeper::Beep(unsigned frequencyHz, unsigned milliseconds) {
-    if (milliseconds == 0 || !impl_->Open()) return;
-    const std::vector<std::int16_t> samples = Tone(frequencyHz, milliseconds);
-    int error = 0;
-    if (pa_simple_write(impl_->stream, samples.data(), samples.size() * sizeof(std::int16_t),
-                        &error) < 0) {
-        impl_->Fail("sound server failed", error);
+    if (milliseconds == 0) return;
+    const auto begin = SteadyClock::now();
+    Shared& s = *shared_;
+    std::unique_lock lock(s.mutex);
+    s.id += 1;
+    s.frequencyHz = frequencyHz;
+    s.milliseconds = milliseconds;
+    s.phase = Phase::Queued;
+    pa_mainloop_wakeup(s.loop);
+    if (!s.changed.wait_until(lock, begin + kStartWait, [&] { return s.phase != Phase::Queued; })) {
+        s.phase = Phase::Dropped;
+        pa_mainloop_wakeup(s.loop);
         return;
     }
-    if (pa_simple_drain(impl_->stream, &error) < 0) impl_->Fail("sound server failed", error);
+    if (!s.changed.wait_until(lock, begin + std::chrono::milliseconds(milliseconds) + kEndSlack,
+                              [&] { return s.phase != Phase::Playing; })) {
+        s.phase = Phase::Overdue;
+        pa_mainloop_wakeup(s.loop);
+    }
 }
 
 }  // namespace horae::platform

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "countdown_run/countdown_view.h"
+#include "core/beeper.h"
 
 namespace horae::platform {
 
@@ -11,13 +11,22 @@ class PulseBeeper final : public horae::Beeper {
   public:
     PulseBeeper();
     ~PulseBeeper() override;
-    // Blocks for the tone's length. Without a working sound server returns at once, silent,
-    // after saying why once on standard error.
+    PulseBeeper(const PulseBeeper&) = delete;
+    PulseBeeper& operator=(const PulseBeeper&) = delete;
+
+    // Blocks for the tone's length, never longer than that plus kLimitMs, whatever the sound
+    // server does: the server is talked to on a thread of the beeper's own. A tone that has not
+    // started within kLimitMs is dropped; without a sound server the call returns at once,
+    // silent. What went wrong, and that sound came back, is said once per outage on standard
+    // error.
     void Beep(unsigned frequencyHz, unsigned milliseconds) override;
 
+    static constexpr unsigned kLimitMs = 50;
+
+    struct Shared;  // with the sound thread, which may outlive the beeper
+
   private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace horae::platform

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "countdown_run/colors.h"
+#include "core/colors.h"
 #include "platform/glyph_cache.h"
 
 namespace horae::platform {

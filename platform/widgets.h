@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QString>
 
-#include "countdown_run/colors.h"
+#include "core/colors.h"
 
 namespace horae::platform {
 

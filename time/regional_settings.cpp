@@ -1,10 +1,8 @@
 #include "time/regional_settings.h"
 
 #include <langinfo.h>
-#include <locale.h>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace horae {
@@ -131,21 +129,6 @@ RegionalSettings ReadWith(Langinfo langinfo) {
     return settings;
 }
 
-// What the C locale gives; in force until the application first reads the settings.
-RegionalSettings CLocaleSettings() {
-    const locale_t cLocale = newlocale(LC_TIME_MASK, "C", locale_t{});
-    if (cLocale == locale_t{}) return ReadWith([](nl_item) -> const char* { return nullptr; });
-    RegionalSettings settings =
-        ReadWith([cLocale](nl_item item) -> const char* { return nl_langinfo_l(item, cLocale); });
-    freelocale(cLocale);
-    return settings;
-}
-
-RegionalSettings& Settings() {
-    static RegionalSettings settings = CLocaleSettings();
-    return settings;
-}
-
 }  // namespace
 
 TimeFormatFacts FactsFromFormat(std::string_view tFmt, std::string_view tFmtAmPm) {
@@ -181,15 +164,6 @@ std::string LongTimePatternFrom(const TimeFormatFacts& facts) {
 
 RegionalSettings ReadRegionalSettings() {
     return ReadWith([](nl_item item) -> const char* { return nl_langinfo(item); });
-}
-
-const RegionalSettings& CurrentRegionalSettings() { return Settings(); }
-
-void SetRegionalSettings(RegionalSettings settings) { Settings() = std::move(settings); }
-
-void ReloadRegionalSettings() {
-    setlocale(LC_TIME, "");
-    SetRegionalSettings(ReadRegionalSettings());
 }
 
 }  // namespace horae

@@ -1,6 +1,6 @@
 #pragma once
-// The regional time settings every time text follows, and how they are read from the C library's
-// LC_TIME locale.
+// The regional time settings a time text is written with, and how they are read from the C
+// library's LC_TIME locale. Which locale is in force is the application's business.
 
 #include <string>
 #include <string_view>
@@ -9,9 +9,9 @@ namespace horae {
 
 // The four facts of a locale's time format that decide the long time pattern.
 struct TimeFormatFacts {
-    bool leadingZero = false;    // hour padded with zero (%H, %I)
-    bool twelveHour = false;     // %I, %l or %p present
-    bool markerFirst = false;    // %p/%P before the hour directive
+    bool leadingZero = false;     // hour padded with zero (%H, %I)
+    bool twelveHour = false;      // %I, %l or %p present
+    bool markerFirst = false;     // %p/%P before the hour directive
     std::string separator = ":";  // text between hour and minute directives, rules applied
     bool operator==(const TimeFormatFacts&) const = default;
 };
@@ -32,14 +32,7 @@ struct RegionalSettings {
 // The pattern rule: prefix + ("hh"|"h") + ":mm:ss" + postfix from the facts alone.
 std::string LongTimePatternFrom(const TimeFormatFacts& facts);
 
-// Reads the settings of the process's LC_TIME locale (as set by setlocale(LC_TIME, "")).
+// Reads the settings of the process's LC_TIME locale as it stands; changes no process state.
 RegionalSettings ReadRegionalSettings();
-
-// The settings in force for TimeText(value). Read once at start-up by the application and
-// again when it is told the settings changed.
-const RegionalSettings& CurrentRegionalSettings();
-void SetRegionalSettings(RegionalSettings settings);
-// Resets LC_TIME to the user's default (the environment) and re-reads the settings.
-void ReloadRegionalSettings();
 
 }  // namespace horae

@@ -67,8 +67,4 @@ std::string TimeText(TimeValue value, const RegionalSettings& settings) {
     return out;
 }
 
-std::string TimeText(TimeValue value) { return TimeText(value, CurrentRegionalSettings()); }
-
-const std::string& LongTimePattern() { return CurrentRegionalSettings().longTimePattern; }
-
 }  // namespace horae

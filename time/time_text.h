@@ -12,10 +12,4 @@ namespace horae {
 // magnitude of negative values, days dropped, seconds truncated.
 std::string TimeText(TimeValue value, const RegionalSettings& settings);
 
-// The same under CurrentRegionalSettings().
-std::string TimeText(TimeValue value);
-
-// The pattern in force.
-const std::string& LongTimePattern();
-
 }  // namespace horae

@@ -1,10 +1,11 @@
 #include "apps/clock/Unit1.h"
 
-#include <QPalette>
 #include <QResizeEvent>
 #include <QString>
 
+#include "apps/contact_address.h"
 #include "platform/application.h"
+#include "platform/forms.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
 #include "time/second_alignment.h"
@@ -21,27 +22,25 @@ constexpr int kPanelRightMargin = 1;
 constexpr int kPanelBottomMargin = 3;
 }  // namespace
 
-TForm1::TForm1(horae::Clock& clock, QWidget* parent)
+TForm1::TForm1(horae::Clock& clock, const horae::RegionalSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       Panel1(new platform::DisplayPanel(this)),
       Timer1(new QTimer(this)),
-      clock_(clock) {
+      clock_(clock),
+      settings_(settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Clock (E-mail: " HORAE_CONTACT_ADDRESS ")"));
     // The taskbar entry is labelled with the application title, not the window caption.
     setWindowIconText(platform::Application::Title());
     setFixedSize(kClientWidth, kClientHeight);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, platform::ToQColor(TColor::clAqua));
-    setPalette(background);
-    setAutoFillBackground(true);
-    setFont(platform::DesignFont(QStringLiteral("MS Sans Serif"), 11, false));
+    platform::FillBackground(this, TColor::clAqua);
+    setFont(platform::FormFont());
 
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, kClientWidth - kPanelRightMargin, kClientHeight - kPanelBottomMargin);
     Panel1->SetColor(TColor::clAqua);
-    Panel1->setFont(platform::DesignFont(QStringLiteral("Times New Roman"), 173, true));
+    Panel1->setFont(platform::DesignFont(platform::kSerifFamily, 173, true));
     Panel1->SetFontColor(TColor::clWindowText);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -61,7 +60,7 @@ void TForm1::ShowTime() {
     // Scheduled first: a failure to write the text must not stop the clock.
     const horae::TimeValue now = clock_.Now();
     Timer1->start(horae::MillisecondsToNextSecond(now) + kTickAfterTurnMs);
-    Panel1->SetCaption(QString::fromStdString(horae::TimeText(now)));
+    Panel1->SetCaption(QString::fromStdString(horae::TimeText(now, settings_)));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -7,11 +7,13 @@
 
 #include "platform/display_panel.h"
 #include "time/clock.h"
+#include "time/regional_settings.h"
 
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm1(horae::Clock& clock, QWidget* parent = nullptr);
+    // Shows the time of `clock`, written with `settings` as they are at each tick.
+    TForm1(horae::Clock& clock, const horae::RegionalSettings& settings, QWidget* parent = nullptr);
 
     void FormCreate();
     void Timer1Timer();
@@ -31,4 +33,5 @@ class TForm1 : public QWidget {
     void ShowTime();
 
     horae::Clock& clock_;
+    const horae::RegionalSettings& settings_;
 };

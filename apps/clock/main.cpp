@@ -4,9 +4,9 @@
 #include "time/clock.h"
 
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv);
+    horae::platform::Application app(argc, argv, {"org.horae.Clock", "clock"});
     horae::WallClock clock;
-    TForm1 form(clock);
+    TForm1 form(clock, horae::platform::Application::Settings());
     form.show();
     return app.exec();
 }

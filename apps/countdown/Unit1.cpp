@@ -3,15 +3,16 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
 #include <algorithm>
 
+#include "apps/contact_address.h"
 #include "countdown_run/rules.h"
 #include "platform/application.h"
 #include "platform/display_panel.h"
+#include "platform/forms.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
 
@@ -21,50 +22,31 @@ using horae::platform::ConnectHandler;
 using horae::platform::DesignFont;
 using horae::platform::DigitList;
 using horae::platform::DisplayPanel;
-using horae::platform::ToQColor;
+using horae::platform::MakeLabel;
+using horae::platform::Place;
 
 namespace {
-
 constexpr int kItemHeight = 13;
-const QString kSansFamily = QStringLiteral("MS Sans Serif");
-
-template <class W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    widget->setFont(DesignFont(kSansFamily, 11, true));
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* form, const char* name, const QString& caption, int left, int top,
-                  int width, int height) {
-    auto* label = Place(new QLabel(caption, form), name, left, top, width, height);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
 }  // namespace
 
-TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent)
+TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
+               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       beeper_(beeper),
-      run_(clock, beeper, *this, horae::FullWindowRules) {
+      run_(clock, beeper, *this, horae::FullWindowRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Timer - Morvane (E-mail: " HORAE_CONTACT_ADDRESS ")"));
     // The taskbar entry is labelled with the application title, not the window caption.
     setWindowIconText(Application::Title());
-    setFont(DesignFont(kSansFamily, 11, false));
-    QPalette formPalette = palette();
-    formPalette.setColor(QPalette::Window, ToQColor(TColor::clAqua));
-    setPalette(formPalette);
-    setAutoFillBackground(true);
+    setFont(horae::platform::FormFont());
+    horae::platform::FillBackground(this, TColor::clAqua);
     resize(kDesignClientWidth, kDesignClientHeight);
 
     Panel1 = new DisplayPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, kPanelDesignWidth, kPanelDesignHeight);
-    Panel1->setFont(DesignFont(QStringLiteral("Times New Roman"), 140, true));
+    Panel1->setFont(DesignFont(horae::platform::kSerifFamily, 140, true));
     Panel1->SetFontColor(TColor::clWindowText);
     Panel1->SetColor(TColor::clAqua);
 
@@ -107,7 +89,7 @@ void TForm1::FormCreate() {
     run_.ShowZeroTime();
     SelectFirstItems();
     Button1->setEnabled(false);
-    run_.Running = 0;
+    run_.Halt();
 }
 
 void TForm1::StartClick() {

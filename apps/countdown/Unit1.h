@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <string>
 
+#include "core/beeper.h"
 #include "countdown_run/countdown_run.h"
 #include "countdown_run/countdown_view.h"
 #include "time/clock.h"
+#include "time/regional_settings.h"
 
 class QCheckBox;
 class QEvent;
@@ -32,8 +34,10 @@ class TForm1 : public QWidget, public horae::CountdownView {
     static constexpr int kPanelDesignWidth = 535;
     static constexpr int kPanelDesignHeight = 182;
 
-    // The run measures against `clock` and sounds through `beeper`.
-    TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent = nullptr);
+    // The run measures against `clock`, sounds through `beeper` and writes its texts with
+    // `settings`.
+    TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
+           QWidget* parent = nullptr);
 
     void FormCreate();
     void StartClick();

@@ -2,64 +2,51 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QPalette>
 #include <initializer_list>
 
+#include "apps/contact_address.h"
 #include "apps/countdown_strip/Unit2.h"
 #include "countdown_run/rules.h"
 #include "platform/application.h"
+#include "platform/forms.h"
 #include "platform/window_manager.h"
 
 using horae::TColor;
 namespace hp = horae::platform;
+using hp::MakeLabel;
+using hp::Place;
 
 namespace {
 
 const QString kCaption = QStringLiteral("Timer - Morvane");
 const QString kStopCaption = QStringLiteral("Timer - Morvane (" HORAE_CONTACT_ADDRESS ")");
 
-QFont ControlFont() { return hp::DesignFont(QStringLiteral("MS Sans Serif"), 11, true); }
-
-template <class W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    widget->setFont(ControlFont());
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* form, const char* name, const char* caption, int left, int top,
-                  int width, int height) {
-    return Place(new QLabel(QString::fromLatin1(caption), form), name, left, top, width, height);
-}
-
 }  // namespace
 
-TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent)
+TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
+               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       Panel1(new hp::DisplayPanel(this)),
-      Label4(MakeLabel(this, "Label4", "Specified time duration: ", 16, 24, 139, 13)),
+      Label4(
+          MakeLabel(this, "Label4", QStringLiteral("Specified time duration: "), 16, 24, 139, 13)),
       ListBox1(Place(new hp::DigitList(24, 13, this), "ListBox1", 16, 48, 43, 57)),
-      Label1(MakeLabel(this, "Label1", "hrs ", 63, 72, 22, 13)),
+      Label1(MakeLabel(this, "Label1", QStringLiteral("hrs "), 63, 72, 22, 13)),
       ListBox2(Place(new hp::DigitList(59, 13, this), "ListBox2", 104, 48, 43, 57)),
-      Label2(MakeLabel(this, "Label2", "mins", 154, 72, 26, 13)),
+      Label2(MakeLabel(this, "Label2", QStringLiteral("mins"), 154, 72, 26, 13)),
       ListBox3(Place(new hp::DigitList(59, 13, this), "ListBox3", 192, 48, 43, 57)),
-      Label3(MakeLabel(this, "Label3", "s ", 242, 72, 11, 13)),
+      Label3(MakeLabel(this, "Label3", QStringLiteral("s "), 242, 72, 11, 13)),
       CheckBox1(Place(new QCheckBox(QStringLiteral("Sound remind? "), this), "CheckBox1", 16, 120,
                       145, 17)),
       Start(Place(new QPushButton(QStringLiteral("Start"), this), "Start", 48, 152, 177, 25)),
       Timer1(new QTimer(this)),
       beeper_(beeper),
-      run_(clock, beeper, *this, horae::StripRules) {
+      run_(clock, beeper, *this, horae::StripRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
-    setFont(hp::DesignFont(QStringLiteral("MS Sans Serif"), 11, false));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, hp::ToQColor(TColor::clAqua));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    setFont(hp::FormFont());
+    hp::FillBackground(this, TColor::clAqua);
     move(208, 180);
     SetOuterSize(kDesignOuterWidth, kDesignOuterHeight);
     // The program's taskbar entry is the application window's, not this form's.
@@ -68,7 +55,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 9, 198);
     Panel1->SetColor(TColor::clAqua);
-    Panel1->setFont(hp::DesignFont(QStringLiteral("Times New Roman"), 120, true));
+    Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 120, true));
     Panel1->SetFontColor(TColor::clWindowText);
     Panel1->setFocusPolicy(Qt::NoFocus);
 
@@ -91,7 +78,7 @@ void TForm1::FormCreate() {
     ListBox1->SelectIndex(0);
     ListBox2->SelectIndex(0);
     ListBox3->SelectIndex(0);
-    run_.Running = 0;
+    run_.Halt();
 }
 
 void TForm1::StartClick() {

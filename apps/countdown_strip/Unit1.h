@@ -7,10 +7,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/beeper.h"
 #include "countdown_run/countdown_run.h"
 #include "platform/display_panel.h"
 #include "platform/widgets.h"
 #include "time/clock.h"
+#include "time/regional_settings.h"
 
 class TForm2;
 
@@ -20,8 +22,10 @@ class TForm1 : public QWidget, public horae::CountdownView {
     static constexpr int kDesignOuterWidth = 274, kDesignOuterHeight = 225;
     static constexpr int kStopOuterWidth = 400, kStopOuterHeight = 250;
 
-    // Created hidden; the strip is attached before the first tick or click can reach it.
-    TForm1(horae::Clock& clock, horae::Beeper& beeper, QWidget* parent = nullptr);
+    // Created hidden; the strip is attached before the first tick or click can reach it. The
+    // run's texts are written with `settings`.
+    TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
+           QWidget* parent = nullptr);
     void SetStrip(TForm2* strip) { Form2 = strip; }
 
     void FormCreate();

@@ -1,10 +1,10 @@
 #include "apps/countdown_strip/Unit2.h"
 
 #include <QCloseEvent>
-#include <QPalette>
 #include <QTimer>
 
 #include "platform/application.h"
+#include "platform/forms.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
 
@@ -23,10 +23,7 @@ TForm2::TForm2(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     hp::SetEmptyTitle(this);
     setGeometry(908, 8, 108, kHeight);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, hp::ToQColor(TColor::clBackground));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    hp::FillBackground(this, TColor::clBackground);
     // Its colour key names no colour, so no pixel is see-through: the window is plain opaque.
     setAttribute(Qt::WA_QuitOnClose, false);
     hp::SetStayOnTop(this, true);
@@ -34,7 +31,7 @@ TForm2::TForm2(QWidget* parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(rect());
     Panel1->SetColor(TColor::clBackground);
-    Panel1->setFont(hp::DesignFont(QStringLiteral("Times New Roman"), 21, true));
+    Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 21, true));
     Panel1->SetFontColor(TColor::clGreen);
 
     hp::ConnectHandler(watcher_, &hp::WorkAreaWatcher::Changed, this, &TForm2::Lay);

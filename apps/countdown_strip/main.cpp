@@ -5,9 +5,9 @@
 #include "time/clock.h"
 
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv);
+    horae::platform::Application app(argc, argv, {"org.horae.CountdownStrip", "countdown_strip"});
     horae::RunClock clock;
     horae::platform::PulseBeeper beeper;
-    StripProgram program(clock, beeper);
+    StripProgram program(clock, beeper, horae::platform::Application::Settings());
     return app.exec();
 }

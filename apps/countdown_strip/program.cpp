@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
-StripProgram::StripProgram(horae::Clock& clock, horae::Beeper& beeper) : form1(clock, beeper) {
+StripProgram::StripProgram(horae::Clock& clock, horae::Beeper& beeper,
+                           const horae::RegionalSettings& settings)
+    : form1(clock, beeper, settings) {
     QApplication::setQuitOnLastWindowClosed(false);
     applicationWindow.Follow(&form1);
     form1.SetStrip(&form2);

@@ -4,13 +4,17 @@
 
 #include "apps/countdown_strip/Unit1.h"
 #include "apps/countdown_strip/Unit2.h"
+#include "core/beeper.h"
 #include "platform/application_window.h"
 #include "time/clock.h"
+#include "time/regional_settings.h"
 
 // The forms and the taskbar entry, wired and shown. Closing a window does not end the program
-// (the last one to go may be the strip); closing the main form or the entry does.
+// (the last one to go may be the strip); closing the main form or the entry does. The run's
+// texts are written with `settings`.
 struct StripProgram {
-    StripProgram(horae::Clock& clock, horae::Beeper& beeper);
+    StripProgram(horae::Clock& clock, horae::Beeper& beeper,
+                 const horae::RegionalSettings& settings);
 
     horae::platform::ApplicationWindow applicationWindow;
     TForm1 form1;

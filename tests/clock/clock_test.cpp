@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apps/clock/Unit1.h"
+#include "apps/contact_address.h"
 #include "platform/application.h"
 #include "platform/widgets.h"
 #include "tests/support/fakes.h"
@@ -29,16 +30,11 @@ RegionalSettings Settings(std::string pattern, std::string separator = ":") {
     return {std::move(pattern), std::move(separator), "AM", "PM"};
 }
 
-// Each test starts from "h:mm:ss" and leaves the settings as it found them.
+// Each test starts from "h:mm:ss".
 class ClockForm : public ::testing::Test {
   protected:
-    void SetUp() override { horae::SetRegionalSettings(Settings("h:mm:ss")); }
-    void TearDown() override { horae::SetRegionalSettings(saved_); }
-
     FakeClock clock_{At(9, 5, 3)};
-
-  private:
-    RegionalSettings saved_ = horae::CurrentRegionalSettings();
+    RegionalSettings settings_ = Settings("h:mm:ss");
 };
 
 TEST_F(ClockForm, ShowsTheTimeInTheRegionalPatternFromCreation) {
@@ -60,20 +56,19 @@ TEST_F(ClockForm, ShowsTheTimeInTheRegionalPatternFromCreation) {
         {Settings("h:mm:ss", ""), At(9, 5, 3), "90503"},
     };
     for (const Case& c : cases) {
-        horae::SetRegionalSettings(c.settings);
         clock_.Set(c.now);
-        TForm1 form(clock_);
+        TForm1 form(clock_, c.settings);
         EXPECT_EQ(form.Panel1->Caption().toStdString(), c.expected) << c.settings.longTimePattern;
     }
 }
 
 TEST_F(ClockForm, ClockAndSettingsChangesShowAtTheNextTickAndNotBefore) {
     clock_.Set(At(10, 0, 0, 500));
-    TForm1 form(clock_);
+    TForm1 form(clock_, settings_);
     ASSERT_EQ(form.Panel1->Caption(), "10:00:00");
 
     clock_.Set(At(9, 0, 0, 700));  // the wall clock put back an hour
-    horae::SetRegionalSettings(Settings("hh:mm:ss", "."));
+    settings_ = Settings("hh:mm:ss", ".");
     EXPECT_EQ(form.Panel1->Caption(), "10:00:00");
 
     form.Timer1Timer();
@@ -84,7 +79,7 @@ TEST_F(ClockForm, ClockAndSettingsChangesShowAtTheNextTickAndNotBefore) {
 
 TEST_F(ClockForm, TicksJustAfterTheTurnOfEachSecond) {
     clock_.Set(At(9, 5, 2, 990));
-    TForm1 form(clock_);
+    TForm1 form(clock_, settings_);
     EXPECT_EQ(form.Panel1->Caption(), "9:05:02");
     EXPECT_TRUE(form.Timer1->isActive());
     EXPECT_TRUE(form.Timer1->isSingleShot());
@@ -105,7 +100,7 @@ TEST_F(ClockForm, TicksJustAfterTheTurnOfEachSecond) {
 }
 
 TEST_F(ClockForm, HasTheDesignedWindowAndPanel) {
-    TForm1 form(clock_);
+    TForm1 form(clock_, settings_);
     EXPECT_TRUE(form.isWindow());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Clock (E-mail: " HORAE_CONTACT_ADDRESS ")"));
     EXPECT_EQ(form.windowIconText(), horae::platform::Application::Title());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/contact_address.h"
 #include "apps/countdown/Unit1.h"
 #include "platform/application.h"
 #include "platform/display_panel.h"
@@ -39,8 +40,6 @@ const FakeBeeper::Call kStopBeep{840, 500};
 
 class CountdownForm : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { horae::SetRegionalSettings(horae::RegionalSettings{}); }
-
     void SetUp() override {
         timerActiveAtCreation_ = form.Timer1->isActive();
         // The tests tick by hand against the fake clock.
@@ -105,7 +104,8 @@ class CountdownForm : public ::testing::Test {
 
     FakeClock clock;
     FakeBeeper beeper{&clock};
-    TForm1 form{clock, beeper};
+    horae::RegionalSettings settings;
+    TForm1 form{clock, beeper, settings};
     bool timerActiveAtCreation_ = false;
     double lastTickMs_ = 0;
 };

@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,11 +67,9 @@ struct TickRecord {
 // tick falling due while a beep holds the thread is dropped, not made up.
 class CountdownRunTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetRegionalSettings({"h:mm:ss", ":", "AM", "PM"}); }
-
     // SetDuration and Begin; the timer's next tick comes firstTickMs later.
     void Start(const RuleTable& rules, int h, int m, int s, double firstTickMs) {
-        run_.emplace(clock, beeper, view, rules);
+        run_.emplace(clock, beeper, view, rules, settings);
         run().SetDuration(h, m, s);
         run().Begin();
         beginMs_ = clock.PassedMs();
@@ -99,7 +99,7 @@ class CountdownRunTest : public ::testing::Test {
     TickRecord TickAtRemaining(const RuleTable& rules, TimeValue remaining) {
         const int seconds = static_cast<int>(remaining * 86400) + 2;
         clock.Set(0);
-        run_.emplace(clock, beeper, view, rules);
+        run_.emplace(clock, beeper, view, rules, settings);
         run().SetDuration(seconds / 3600, seconds / 60 % 60, seconds % 60);
         run().Begin();
         clock.Set(run().Duration - remaining);
@@ -131,11 +131,28 @@ class CountdownRunTest : public ::testing::Test {
     FakeClock clock;
     FakeBeeper beeper{&clock};
     RecordingView view;
+    RegionalSettings settings{"h:mm:ss", ":", "AM", "PM"};
 
   private:
     std::optional<CountdownRun> run_;
     double beginMs_ = 0, durationMs_ = 0, nextTickMs_ = 0;
 };
+
+// The state keeps its types and is readable, not assignable, from outside; a run is not copied.
+template <class Field, class Type>
+constexpr bool kReadOnly =
+    std::is_same_v<std::remove_cvref_t<Field>, Type> && !std::is_assignable_v<Field, Type>;
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Hours)), std::uint16_t>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Minutes)), std::uint16_t>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Seconds)), std::uint16_t>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Duration)), TimeValue>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().StartTime)), TimeValue>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Elapsed)), TimeValue>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().TickCount)), std::int32_t>);
+static_assert(kReadOnly<decltype((std::declval<CountdownRun&>().Running)), std::int32_t>);
+static_assert(!std::is_copy_constructible_v<CountdownRun> &&
+              !std::is_move_constructible_v<CountdownRun> &&
+              !std::is_copy_assignable_v<CountdownRun>);
 
 const std::vector<int> kAllMarks{300, 180, 60, 15};  // every mark of either table, in seconds
 
@@ -167,18 +184,40 @@ TEST_F(CountdownRunTest, BeginShowsTheZeroTimeNotTheDuration) {
 }
 
 TEST_F(CountdownRunTest, ShowZeroTimeLeavesRunningAlone) {
-    for (std::int32_t running : {0, 1}) {
+    for (const bool begun : {false, true}) {
+        CountdownRun run(clock, beeper, view, FullWindowRules, settings);
+        if (begun) run.Begin();
+        ASSERT_EQ(run.Running, begun ? 1 : 0);
+        const std::int32_t tickCount = run.TickCount;
         view.events.clear();
-        CountdownRun run(clock, beeper, view, FullWindowRules);
-        run.Running = running;
         clock.AdvanceMs(1234);
         run.ShowZeroTime();
         EXPECT_EQ(run.StartTime, clock.Now());
         EXPECT_EQ(run.Elapsed, 0);
         EXPECT_EQ(view.events, std::vector<RecordingView::Event>{std::string("0:00:00")});
-        EXPECT_EQ(run.Running, running);
-        EXPECT_EQ(run.TickCount, 0);
+        EXPECT_EQ(run.Running, begun ? 1 : 0);
+        EXPECT_EQ(run.TickCount, tickCount);
     }
+}
+
+TEST_F(CountdownRunTest, HaltEndsTheTicksWithoutTextOrStopActions) {
+    view.soundOn = true;
+    Start(FullWindowRules, 0, 5, 0, 50);
+    Tick();
+    const std::int32_t tickCount = run().TickCount;
+    const TimeValue startTime = run().StartTime;
+    const std::size_t events = view.events.size();
+
+    run().Halt();
+    EXPECT_EQ(run().Running, 0);
+    EXPECT_EQ(run().TickCount, tickCount);
+    EXPECT_EQ(run().StartTime, startTime);
+    EXPECT_EQ(run().Duration, MakeTime(0, 5, 0, 0));
+    const TickRecord tick = Tick();
+    EXPECT_FALSE(tick.text);
+    EXPECT_FALSE(tick.stopped);
+    EXPECT_EQ(view.events.size(), events);
+    EXPECT_EQ(view.stops, 0);
 }
 
 TEST_F(CountdownRunTest, FirstSecondOfAFiveMinuteRun) {
@@ -218,10 +257,10 @@ TEST_F(CountdownRunTest, FirstSecondOfAFiveMinuteRun) {
 }
 
 TEST_F(CountdownRunTest, TextFollowsTheRegionalSettingsInForce) {
-    SetRegionalSettings({"hh:mm:ss", ".", "AM", "PM"});
+    settings = {"hh:mm:ss", ".", "AM", "PM"};
     Start(FullWindowRules, 0, 5, 0, 50);
     EXPECT_EQ(Tick().text, "00.04.59");
-    SetRegionalSettings({"h:mm:ss AMPM", ":", "AM", "PM"});
+    settings = {"h:mm:ss AMPM", ":", "AM", "PM"};
     EXPECT_EQ(Tick().text, "12:04:59 AM");
 }
 
@@ -517,7 +556,7 @@ TEST_F(CountdownRunTest, SetDuration) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.h << " " << c.m << " " << c.s);
-        CountdownRun run(clock, beeper, view, FullWindowRules);
+        CountdownRun run(clock, beeper, view, FullWindowRules, settings);
         run.SetDuration(c.h, c.m, c.s);
         EXPECT_EQ(run.Hours, c.h < 0 ? 0 : c.h);
         EXPECT_EQ(run.Minutes, c.m < 0 ? 0 : c.m);
@@ -532,7 +571,7 @@ TEST_F(CountdownRunTest, FailedSetDurationStoresTheAmountsAndKeepsTheDuration) {
     };
     for (const Case& c : {Case{24, 0, 1}, Case{24, 1, 0}, Case{24, 59, 59}}) {
         SCOPED_TRACE(::testing::Message() << c.h << " " << c.m << " " << c.s);
-        CountdownRun run(clock, beeper, view, FullWindowRules);
+        CountdownRun run(clock, beeper, view, FullWindowRules, settings);
         run.SetDuration(0, 5, 0);
         try {
             run.SetDuration(c.h, c.m, c.s);
@@ -595,7 +634,7 @@ TEST_F(CountdownRunTest, RunMeasuresOnlyAgainstItsClock) {
     // The fake reading is nowhere near the wall clock's day number, so a run that read the
     // wall clock anywhere would show it in StartTime, Elapsed or the text.
     clock.Set(0.75);
-    CountdownRun run(clock, beeper, view, FullWindowRules);
+    CountdownRun run(clock, beeper, view, FullWindowRules, settings);
     run.SetDuration(0, 5, 0);
     EXPECT_EQ(clock.reads, 0);
     run.Begin();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "apps/contact_address.h"
 #include "apps/countdown_strip/Unit1.h"
 #include "apps/countdown_strip/Unit2.h"
 #include "apps/countdown_strip/program.h"
@@ -79,14 +80,17 @@ struct Program {
 
     FakeClock clock{1000.0};
     FakeBeeper beeper{&clock};
-    StripProgram program{clock, beeper};
+    StripProgram program{clock, beeper, hp::Application::Settings()};
     hp::ApplicationWindow& applicationWindow = program.applicationWindow;
     TForm1& form1 = program.form1;
     TForm2& form2 = program.form2;
     bool timerWasActive = false;
 };
 
-QString Text(horae::TimeValue value) { return QString::fromStdString(horae::TimeText(value)); }
+// A time text as the program writes it, with the application's settings.
+QString Text(horae::TimeValue value) {
+    return QString::fromStdString(horae::TimeText(value, hp::Application::Settings()));
+}
 
 QPoint CentredOnPrimaryScreen(const QWidget& window) {
     return horae::testing::CentredTopLeft(QGuiApplication::primaryScreen()->geometry(),

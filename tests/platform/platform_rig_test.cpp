@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/beep.h"
@@ -486,7 +487,7 @@ TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
     }
 }
 
-// A private sound server the test can end when it likes.
+// A private sound server the test can stop, kill and start again at the same address.
 class PrivateSoundServer {
   public:
     PrivateSoundServer() {
@@ -494,6 +495,16 @@ class PrivateSoundServer {
         if (!mkdtemp(pattern)) return;
         dir_ = pattern;
         socket_ = dir_ + "/native";
+        Start();
+    }
+    ~PrivateSoundServer() {
+        Kill();
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    void Start() {
         const std::string socketModule =
             "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1";
         pid_ = fork();
@@ -513,13 +524,6 @@ class PrivateSoundServer {
             _exit(127);
         }
     }
-    ~PrivateSoundServer() {
-        Kill();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    PrivateSoundServer(const PrivateSoundServer&) = delete;
-    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
-
     std::string Address() const { return "unix:" + socket_; }
     bool Answers() const {
         const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
@@ -530,36 +534,140 @@ class PrivateSoundServer {
     }
     void Kill() {
         if (pid_ <= 0) return;
+        kill(pid_, SIGCONT);
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    void Pause() const { kill(pid_, SIGSTOP); }
+    void Resume() const { kill(pid_, SIGCONT); }
 
   private:
     std::string dir_, socket_;
     pid_t pid_ = -1;
 };
 
-TEST_F(RecordedBeep, ServerGoneMidRunReturnsAtOnceAndSaysWhyOnce) {
-    PrivateSoundServer server;
-    ASSERT_TRUE(WaitFor([&] { return server.Answers(); }, 15000)) << "private server";
-    const ScopedEnv serverAddress("PULSE_SERVER", server.Address().c_str());
-    PulseBeeper beeper;
-    const auto timed = [&](unsigned ms) {
+// A beeper on a private server, and what it says on standard error.
+class ServerFaults : public RigTest {
+  protected:
+    void SetUp() override {
+        RigTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(WaitFor([&] { return server.Answers(); }, 15000)) << "private server";
+        serverAddress_.Set(server.Address().c_str());
+        beeper = std::make_unique<PulseBeeper>();
+        ::testing::internal::CaptureStderr();
+        capturing_ = true;
+    }
+    void TearDown() override {
+        Said();
+        beeper.reset();
+    }
+    // Everything said so far (capture ends here).
+    std::string Said() {
+        if (capturing_) said_ = ::testing::internal::GetCapturedStderr();
+        capturing_ = false;
+        return said_;
+    }
+    // How long a beep held the caller, ms.
+    double Timed(unsigned ms) {
         const auto start = std::chrono::steady_clock::now();
-        beeper.Beep(840, ms);
+        beeper->Beep(840, ms);
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
-    };
-    EXPECT_GE(timed(100), 95.0) << "played while the server runs";
+    }
+
+    PrivateSoundServer server;
+    std::unique_ptr<PulseBeeper> beeper;
+
+  private:
+    ScopedEnv serverAddress_{"PULSE_SERVER"};
+    std::string said_;
+    bool capturing_ = false;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        lines.push_back(text.substr(from, nl - from));
+    return lines;
+}
+
+bool Contains(const std::string& line, const char* part) {
+    return line.find(part) != std::string::npos;
+}
+
+constexpr double kLimit = PulseBeeper::kLimitMs;
+
+TEST_F(ServerFaults, GoneReturnsAtOnceAndSaysWhyOnce) {
+    EXPECT_GE(Timed(100), 95.0) << "played while the server runs";
     server.Kill();
-    ::testing::internal::CaptureStderr();
-    const double afterDeath = timed(100);
-    const double again = timed(500);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_LT(afterDeath, 50.0);
-    EXPECT_LT(again, 50.0);
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // The next beep reconnects at once, which fails; the one after falls in the retry pause.
+    EXPECT_LT(Timed(100), kLimit);
+    EXPECT_LT(Timed(500), kLimit);
+    const auto lines = Lines(Said());
+    ASSERT_EQ(lines.size(), 1u) << Said();
+    EXPECT_TRUE(Contains(lines[0], "lost the sound server")) << lines[0];
+}
+
+TEST_F(ServerFaults, KilledDuringATonePutsAnEndToIt) {
+    EXPECT_GE(Timed(100), 95.0);
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server.Kill();
+    });
+    const double held = Timed(500);
+    killer.join();
+    EXPECT_GE(held, 95.0);
+    EXPECT_LT(held, 300.0) << "the caller is not held for a tone that no longer sounds";
+}
+
+TEST_F(ServerFaults, RestartedBeforeTheNextBeepPlaysItAndSaysSo) {
+    EXPECT_GE(Timed(100), 95.0);
+    server.Kill();
+    server.Start();
+    ASSERT_TRUE(WaitFor([&] { return server.Answers(); }, 15000));
+    const double held = Timed(100);
+    EXPECT_GE(held, 95.0) << "reconnected and played, without the retry pause";
+    EXPECT_LT(held, 100 + kLimit);
+    const auto lines = Lines(Said());
+    ASSERT_EQ(lines.size(), 2u) << Said();
+    EXPECT_TRUE(Contains(lines[0], "lost the sound server")) << lines[0];
+    EXPECT_EQ(lines[1], "beep: sound server back");
+}
+
+TEST_F(ServerFaults, StoppedServerHoldsNoBeepPastItsLimit) {
+    EXPECT_GE(Timed(100), 95.0);
+    server.Pause();
+    // The first tone goes out to a server that answered before; it holds its length at most.
+    EXPECT_LT(Timed(100), 100 + kLimit);
+    // The server has not played it: the following ones cannot start and are dropped.
+    for (const unsigned ms : {100u, 500u, 100u}) {
+        SCOPED_TRACE(::testing::Message() << ms << " ms");
+        EXPECT_LT(Timed(ms), kLimit);
+    }
+    server.Resume();
+    EXPECT_TRUE(WaitFor([&] { return Timed(100) >= 95.0; }, 5000)) << "plays again";
+    const auto lines = Lines(Said());
+    ASSERT_EQ(lines.size(), 2u) << Said();
+    EXPECT_TRUE(Contains(lines[0], "does not answer")) << lines[0];
+    EXPECT_EQ(lines[1], "beep: sound server back");
+}
+
+TEST_F(ServerFaults, StoppedBeforeTheFirstBeepNeitherBeepNorExitWaits) {
+    server.Pause();
+    beeper = std::make_unique<PulseBeeper>();  // connects to a server that does not answer
+    EXPECT_LT(Timed(100), kLimit);
+    EXPECT_LT(Timed(500), kLimit);
+    const auto start = std::chrono::steady_clock::now();
+    beeper.reset();
+    const std::chrono::duration<double, std::milli> exit = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(exit.count(), kLimit) << "the beeper goes away at once";
+    server.Resume();
+    const auto lines = Lines(Said());
+    ASSERT_EQ(lines.size(), 1u) << Said();
+    EXPECT_TRUE(Contains(lines[0], "does not answer")) << lines[0];
 }
 
 }  // namespace

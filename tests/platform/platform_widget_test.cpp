@@ -30,6 +30,7 @@
 #include "tests/support/centred.h"
 #include "tests/support/recreatable_window.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_locale.h"
 #include "tests/support/wait_for.h"
 #include "time/regional_settings.h"
 #include "time/time_value.h"
@@ -330,21 +331,33 @@ TEST(ConnectHandler, HandlersRunThroughTheGuard) {
 
 // --- Regional settings -----------------------------------------------------------------------
 
-TEST(Application, LocaleChangeEventRereadsTheRegionalSettings) {
-    ScopedEnv all("LC_ALL", nullptr);
-    const auto reread = [](const char* locale) {
-        ScopedEnv time("LC_TIME", locale);
-        QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
-        QCoreApplication::sendPostedEvents(qApp, QEvent::LocaleChange);
-        return CurrentRegionalSettings();
-    };
-    const RegionalSettings us = reread("en_US.UTF-8");
-    EXPECT_EQ(us.longTimePattern, "hh:mm:ss AMPM");
-    EXPECT_EQ(us.amString, "AM");
-    const RegionalSettings german = reread("de_DE.UTF-8");
-    EXPECT_EQ(german.longTimePattern, "hh:mm:ss");
-    EXPECT_EQ(reread("en_US.UTF-8"), us);
-    reread("C");
+TEST(Application, ReadsTheRegionalSettingsAtStartAndOnEachLocaleChange) {
+    const RegionalSettings& settings = Application::Settings();
+    // The application was built from the locale in force: its settings are that locale's.
+    EXPECT_EQ(settings, ReadRegionalSettings());
+    const RegionalSettings atStart = settings;
+
+    horae::testing::ScopedCLocale savedLocale;
+    {
+        ScopedEnv all("LC_ALL", nullptr);
+        // Read through the reference taken before: the one object is updated in place.
+        const auto reread = [&settings](const char* locale) {
+            ScopedEnv time("LC_TIME", locale);
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
+            QCoreApplication::sendPostedEvents(qApp, QEvent::LocaleChange);
+            return settings;
+        };
+        const RegionalSettings us = reread("en_US.UTF-8");
+        EXPECT_EQ(us.longTimePattern, "hh:mm:ss AMPM");
+        EXPECT_EQ(us.amString, "AM");
+        const RegionalSettings german = reread("de_DE.UTF-8");
+        EXPECT_EQ(german.longTimePattern, "hh:mm:ss");
+        EXPECT_EQ(reread("en_US.UTF-8"), us);
+    }
+    // The environment back as it was, one more change leaves the settings as they started.
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
+    QCoreApplication::sendPostedEvents(qApp, QEvent::LocaleChange);
+    EXPECT_EQ(settings, atStart);
 }
 
 // --- Beep without a sound server -------------------------------------------------------------

@@ -295,6 +295,16 @@ rig_pixel_at() {
     rig_pixel $((x + $2)) $((y + $3))
 }
 
+# rig_watch_pixel X Y SECONDS: starts the pixel_watch tool on that point of the screen and prints
+# the file it writes to: "wall_clock_us r g b" at each change of colour, read every 5 ms.
+rig_watch_pixel() {
+    local tool
+    tool=$(_rig_tool pixel_watch) || return 1
+    rig_start_app "$tool" "$@" >/dev/null
+    rig_wait_for 5 test -s "$RIG_LAST_LOG" || return 1
+    echo "$RIG_LAST_LOG"
+}
+
 # rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block).
 rig_ocr() {
     local tmp
@@ -387,4 +397,18 @@ rig_faketime_start() {
 # with that FILE. Replaced in one step, so that a program never reads a half-written file.
 rig_faketime_shift() {
     echo "$2" >"$1.new" && mv -f "$1.new" "$1"
+}
+
+# rig_pulse_pid: the pid of the rig's sound server now (it changes with rig_restart_pulse).
+rig_pulse_pid() {
+    local pid
+    pid=$(awk '$1 == "pulseaudio" { p = $2 } END { print p }' "$HORAE_RIG_DIR/pids") &&
+        [[ -n $pid ]] && rig_running "$pid" && echo "$pid" ||
+        _rig_fail "rig_pulse_pid: the rig's sound server does not run"
+}
+
+# rig_restart_pulse [DOWN_S]: kill the rig's sound server, wait DOWN_S seconds, start it again
+# at the same address; returns once it answers and is recorded again, on the same scale.
+rig_restart_pulse() {
+    "$(dirname "${BASH_SOURCE[0]}")/rig" restart-pulse "$HORAE_RIG_DIR" "${1:-0}"
 }

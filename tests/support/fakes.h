@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/beeper.h"
 #include "countdown_run/countdown_view.h"
 #include "time/clock.h"
 

@@ -3,13 +3,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
-#include "tests/support/scoped_env.h"
-#include "time/time_text.h"
-#include "time/time_value.h"
+#include "tests/support/scoped_locale.h"
 
 namespace horae {
 namespace {
@@ -102,29 +96,10 @@ TEST(LongTimePatternFrom, BuildsTheSixShapes) {
     }
 }
 
-bool LocaleInstalled(const char* name) {
-    const locale_t locale = newlocale(LC_TIME_MASK, name, locale_t{});
-    if (locale == locale_t{}) return false;
-    freelocale(locale);
-    return true;
-}
-
-// Puts back the process's LC_TIME locale, the environment it is read from and the settings.
+// Each test leaves the process's locale as it found it.
 class LocaleTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        savedLocale_ = setlocale(LC_TIME, nullptr);
-        savedSettings_ = CurrentRegionalSettings();
-    }
-    void TearDown() override {
-        setlocale(LC_TIME, savedLocale_.c_str());
-        SetRegionalSettings(savedSettings_);
-    }
-
   private:
-    std::string savedLocale_;
-    RegionalSettings savedSettings_;
-    testing::ScopedEnv lcAll_{"LC_ALL"};
+    horae::testing::ScopedCLocale savedLocale_;
 };
 
 TEST_F(LocaleTest, ReadsTheSettingsOfTheLcTimeLocale) {
@@ -147,30 +122,6 @@ TEST_F(LocaleTest, ReadsTheSettingsOfTheLcTimeLocale) {
         EXPECT_EQ(ReadRegionalSettings(), c.expected) << c.locale;
     }
     if (read < 2) GTEST_SKIP() << "locales not installed";
-}
-
-TEST_F(LocaleTest, ReloadFollowsTheEnvironment) {
-    if (!LocaleInstalled("fi_FI.UTF-8")) GTEST_SKIP() << "fi_FI.UTF-8 not installed";
-    setenv("LC_ALL", "fi_FI.UTF-8", 1);
-    ReloadRegionalSettings();
-    EXPECT_EQ(CurrentRegionalSettings(), (RegionalSettings{"hh:mm:ss", ".", "", ""}));
-    EXPECT_EQ(LongTimePattern(), "hh:mm:ss");
-    EXPECT_EQ(TimeText(MakeTime(13, 7, 9, 0)), "13.07.09");
-
-    setenv("LC_ALL", "C", 1);
-    ReloadRegionalSettings();
-    EXPECT_EQ(TimeText(MakeTime(13, 7, 9, 0)), "13:07:09");
-}
-
-void ExitWhetherSettingsAreTheCLocales() {
-    const RegionalSettings cLocale{"hh:mm:ss", ":", "AM", "PM"};
-    std::exit(CurrentRegionalSettings() == cLocale ? 0 : 1);
-}
-
-// Run in a fresh process, where nothing has read or set the settings yet.
-TEST(CurrentRegionalSettingsDeathTest, BeforeAnyReadAreThoseOfTheCLocale) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ExitWhetherSettingsAreTheCLocales(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

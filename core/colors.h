@@ -17,13 +17,19 @@ struct Rgb {
 // The fixed value of a named colour; none for the system colours.
 constexpr std::optional<Rgb> FixedRgb(TColor color) {
     switch (color) {
-        case TColor::clAqua: return Rgb{0, 255, 255};
-        case TColor::clRed: return Rgb{255, 0, 0};
-        case TColor::clYellow: return Rgb{255, 255, 0};
-        case TColor::clLime: return Rgb{0, 255, 0};
-        case TColor::clGreen: return Rgb{0, 128, 0};
+        case TColor::clAqua:
+            return Rgb{0, 255, 255};
+        case TColor::clRed:
+            return Rgb{255, 0, 0};
+        case TColor::clYellow:
+            return Rgb{255, 255, 0};
+        case TColor::clLime:
+            return Rgb{0, 255, 0};
+        case TColor::clGreen:
+            return Rgb{0, 128, 0};
         case TColor::clWindowText:
-        case TColor::clBackground: return std::nullopt;
+        case TColor::clBackground:
+            return std::nullopt;
     }
     return std::nullopt;
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The sound seam: what the run and the forms beep through, implemented by the platform.
+
+namespace horae {
+
+// Sounds a tone and returns when it has ended.
+class Beeper {
+  public:
+    virtual ~Beeper() = default;
+    virtual void Beep(unsigned frequencyHz, unsigned milliseconds) = 0;
+};
+
+}  // namespace horae

@@ -1,0 +1,25 @@
+#include "platform/forms.h"
+
+#include <QPalette>
+
+namespace horae::platform {
+
+QFont ControlFont() { return DesignFont(kSansSerifFamily, 11, true); }
+
+QFont FormFont() { return DesignFont(kSansSerifFamily, 11, false); }
+
+QLabel* MakeLabel(QWidget* form, const char* name, const QString& caption, int left, int top,
+                  int width, int height) {
+    auto* label = Place(new QLabel(caption, form), name, left, top, width, height);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void FillBackground(QWidget* form, horae::TColor color) {
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    form->setPalette(palette);
+    form->setAutoFillBackground(true);
+}
+
+}  // namespace horae::platform

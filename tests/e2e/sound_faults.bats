@@ -1,0 +1,207 @@
+#!/usr/bin/env bats
+# Both timers under sound-server faults on the desktop rig: no server at start, the server
+# stopped (SIGSTOP) across a reminder window and across the stop, the server killed and started
+# again. The run keeps its time and display whatever the server does; beeps come back with it.
+
+setup() {
+    source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
+    COUNTDOWN="$HORAE_BUILD_DIR/apps/countdown/countdown"
+    STRIP_TIMER="$HORAE_BUILD_DIR/apps/countdown_strip/countdown_strip"
+    unset LC_ALL LANG LANGUAGE
+    export LC_TIME=C.UTF-8
+}
+
+teardown() {
+    # A failed test must not leave the rig's server stopped for the next one.
+    [[ -n ${PULSE_PID:-} ]] && kill -CONT "$PULSE_PID" 2>/dev/null
+    [[ -n ${WATCHER:-} ]] && kill "$WATCHER" 2>/dev/null
+    rig_cleanup
+}
+
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# sleep_until US: until that wall-clock time (microseconds).
+sleep_until() {
+    local left=$(($1 - $(now_us)))
+    ((left <= 0)) || sleep "$(printf '%d.%06d' $((left / 1000000)) $((left % 1000000)))"
+}
+
+# ms_since US: milliseconds from US to now.
+ms_since() { echo $((($(now_us) - $1) / 1000)); }
+
+# thread_watch PID SECONDS: "wall_clock_us call" whenever the system call the program's main
+# thread is in changes ("running" while on a CPU); an idle event loop waits in poll (7).
+thread_watch() {
+    local file=/proc/$1/task/$1/syscall until=$(($(now_us) + $2 * 1000000)) now call last=''
+    while (((now = $(now_us)) < until)); do
+        read -r call _ <"$file" 2>/dev/null || return 0
+        [[ $call == "$last" ]] || { echo "$now $call"; last=$call; }
+        sleep 0.005
+    done
+}
+
+# longest_busy FILE FROM_US TO_US: the longest time (ms) the main thread spent out of poll.
+longest_busy() {
+    awk -v from="$2" -v to="$3" '
+        { if (busy && $1 > from) { end = $1 < to ? $1 : to; if (end - begin > max) max = end - begin }
+          busy = $2 != 7; begin = $1 < from ? from : $1 }
+        END { if (busy && to > begin && to - begin > max) max = to - begin; print int(max / 1000) }' "$1"
+}
+
+# longest_still FILE FROM_US TO_US: the longest time (ms) without a colour change.
+longest_still() {
+    awk -v from="$2" -v to="$3" '
+        $1 > from && $1 <= to { t = last > from ? last : from; if ($1 - t > max) max = $1 - t }
+        { last = $1 }
+        END { t = last > from ? last : from; if (to - t > max) max = to - t; print int(max / 1000) }' "$1"
+}
+
+# The beeper's lines in a program's output, one per line.
+beep_lines() { grep '^beep:' "$1" || true; }
+
+# --- The full-window timer (client-area places at design size) -------------------------------
+
+readonly SECONDS_LIST="229 222" SOUND_BOX="340 200" START="416 260"
+
+# start_countdown [ENV...]: sets WID and LOG.
+start_countdown() {
+    rig_start_app env "$@" "$COUNTDOWN" >/dev/null
+    LOG=$RIG_LAST_LOG
+    PID=$RIG_LAST_PID
+    WID=$(rig_wait_window "$RIG_LAST_PID" 30)
+    rig_wait_for 10 rig_centred "$WID"
+}
+
+# countdown_run SECONDS: chooses a run of that many seconds with sound, presses Start and sets
+# T0, the wall-clock time (us) just before the press.
+countdown_run() {
+    rig_click_at "$WID" $SECONDS_LIST
+    rig_type "$1"
+    [[ ${SOUND_ON:-} ]] || { rig_click_at "$WID" $SOUND_BOX; SOUND_ON=1; }
+    T0=$(now_us)
+    rig_click_at "$WID" $START
+    rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+}
+
+stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
+
+@test "countdown: server stopped 5 s across a reminder window and across the stop; the display ticks on, STOP on time" {
+    start_countdown
+    PULSE_PID=$(rig_pulse_pid)
+    # The panel's corner; the window is centred at the start and at the stop, so it stays put.
+    read -r x y _ _ <<<"$(rig_client_geometry "$WID")"
+    watch=$(rig_watch_pixel $((x + 12)) $((y + 12)) 23)
+    threads=$BATS_TEST_TMPDIR/threads
+    thread_watch "$PID" 23 >"$threads" 3>&- &
+    WATCHER=$!
+
+    countdown_run 17
+    # Before the first beep (the 0:15 window is 1 to 2 s in) until well after it.
+    sleep_until $((T0 + 500000))
+    kill -STOP "$PULSE_PID"
+    sleep_until $((T0 + 5500000))
+    kill -CONT "$PULSE_PID"
+    # Again from 3 s before the stop to 2 s after it.
+    sleep_until $((T0 + 14000000))
+    kill -STOP "$PULSE_PID"
+    RIG_POLL_S=0.01 rig_wait_for 10 stopped_on_top
+    stop_ms=$(ms_since "$T0")
+    sleep_until $((T0 + 19000000))
+    kill -CONT "$PULSE_PID"
+    sleep_until $((T0 + 20000000))
+
+    # In the last 16 s the panel changes colour at every tick (200 ms); a beep holds a tick for
+    # at most its length + 50 ms. After the stop the thread is free again within the stop
+    # beep's 500 ms + 50 ms.
+    from=$((T0 + 1500000)) stop=$((T0 + stop_ms * 1000))
+    still=$(longest_still "$watch" "$from" $((stop - 300000)))
+    busy=$(longest_busy "$threads" "$from" $((T0 + 20000000)))
+    echo "STOP ${stop_ms} ms after Start; display still for at most ${still} ms;" \
+        "main thread out of its event loop for at most ${busy} ms (first stall" \
+        "$(longest_busy "$threads" "$T0" $((T0 + 7000000))) ms, second" \
+        "$(longest_busy "$threads" $((T0 + 13000000)) $((T0 + 20000000))) ms)" >&3
+    beep_lines "$LOG" >&3
+    ((still <= 450))
+    ((busy <= 650))
+    # The tick (200 ms), the allowed 250 ms, and the click's way to the program on a busy machine.
+    ((stop_ms >= 17000 && stop_ms <= 17500))
+    # Each stall said once, and the server's return.
+    [ "$(beep_lines "$LOG" | grep -c 'does not answer')" -eq 2 ]
+    [ "$(beep_lines "$LOG" | grep -c 'sound server back')" -eq 2 ]
+}
+
+@test "countdown: server killed and started again between runs; the next run's reminders sound" {
+    start_countdown
+    # A first run makes the connection, which the restart then breaks.
+    countdown_run 1
+    rig_wait_for 10 stopped_on_top
+    stop_beep() { rig_tones "$1" | awk '$2 > 300 {found = 1} END {exit !found}'; }
+    first=$(rig_record_mark)
+    rig_wait_for 10 stop_beep "$(awk -v m="$first" 'BEGIN { print m - 1.5 }')"
+
+    rig_restart_pulse 0.5
+    mark=$(rig_record_mark)
+    # 16 s: the 0:15 window is the run's first second.
+    countdown_run 16
+    rig_wait_for 30 stop_beep "$mark"
+    tones=$(rig_tones "$mark")
+    reminders=$(awk '$2 >= 85 && $2 <= 115' <<<"$tones" | wc -l)
+    echo "after the restart: $reminders reminders; tones:"$'\n'"$tones" >&3
+    beep_lines "$LOG" >&3
+    ((reminders >= 4 && reminders <= 6))
+    lines=$(beep_lines "$LOG")
+    [ "$(wc -l <<<"$lines")" -eq 2 ]
+    [[ $(sed -n 1p <<<"$lines") == *"lost the sound server"* ]]
+    [ "$(sed -n 2p <<<"$lines")" = "beep: sound server back" ]
+}
+
+# --- The strip timer ----------------------------------------------------------------------------
+
+readonly STRIP_SECONDS_LIST="213 54" STRIP_SOUND_BOX="24 128" STRIP_START="136 164"
+
+# strip_run SECONDS [ENV...]: starts the program, a run of SECONDS with sound; sets FORM1, LOG, T0.
+strip_run() {
+    local seconds=$1
+    shift
+    rig_start_app env "$@" "$STRIP_TIMER" >/dev/null
+    LOG=$RIG_LAST_LOG
+    FORM1=$(rig_wait_window --name '^Timer - Morvane$' 30)
+    rig_wait_for 10 rig_centred "$FORM1"
+    rig_click_at "$FORM1" $STRIP_SECONDS_LIST
+    rig_type "$seconds"
+    rig_click_at "$FORM1" $STRIP_SOUND_BOX
+    T0=$(now_us)
+    rig_click_at "$FORM1" $STRIP_START
+}
+
+stop_window_shown() { rig_is_mapped "$FORM1"; }
+chooser_gone() { rig_is_unmapped "$FORM1"; }
+
+@test "strip: no sound server at start; STOP on time, one line saying why" {
+    strip_run 3 PULSE_SERVER=unix:/nonexistent
+    rig_wait_for 5 chooser_gone
+    RIG_POLL_S=0.01 rig_wait_for 10 stop_window_shown
+    stop_ms=$(ms_since "$T0")
+    echo "STOP window ${stop_ms} ms after Start" >&3
+    beep_lines "$LOG" >&3
+    ((stop_ms >= 3000 && stop_ms <= 3450))
+    lines=$(beep_lines "$LOG")
+    [ "$(wc -l <<<"$lines")" -eq 1 ]
+    [[ $lines == *"no sound server"* ]]
+}
+
+@test "strip: server stopped across the stop; the STOP window no later than the stop beep's length" {
+    PULSE_PID=$(rig_pulse_pid)
+    strip_run 3
+    rig_wait_for 5 chooser_gone
+    sleep_until $((T0 + 1000000))
+    kill -STOP "$PULSE_PID"
+    RIG_POLL_S=0.01 rig_wait_for 10 stop_window_shown
+    stop_ms=$(ms_since "$T0")
+    sleep_until $((T0 + 6000000))
+    kill -CONT "$PULSE_PID"
+    echo "STOP window ${stop_ms} ms after Start" >&3
+    beep_lines "$LOG" >&3
+    # The stop beep (500 ms) comes first by design.
+    ((stop_ms >= 3000 && stop_ms <= 3950))
+}

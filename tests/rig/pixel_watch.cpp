@@ -1,0 +1,50 @@
+// pixel_watch X Y SECONDS: watches one pixel of the screen every 5 ms for SECONDS and prints a
+// line "wall_clock_us r g b" whenever its colour changes (the first reading included), so
+// that a test can see from outside how regularly a program repaints.
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: pixel_watch X Y SECONDS\n");
+        return 2;
+    }
+    const auto x = static_cast<std::int16_t>(std::atoi(argv[1]));
+    const auto y = static_cast<std::int16_t>(std::atoi(argv[2]));
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(argv[3]));
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "pixel_watch: no X display\n");
+        return 1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::uint32_t last = 0xffffffff;
+    while (std::chrono::steady_clock::now() < until) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, 1, 1, 0xffffffff), nullptr);
+        if (!image) {
+            std::fprintf(stderr, "pixel_watch: cannot read the screen\n");
+            return 1;
+        }
+        const auto* data = xcb_get_image_data(image);  // 24-bit depth: B, G, R, pad
+        const std::uint32_t pixel = data[2] << 16 | data[1] << 8 | data[0];
+        std::free(image);
+        if (pixel != last) {
+            const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            std::printf("%lld %u %u %u\n", static_cast<long long>(now), pixel >> 16,
+                        pixel >> 8 & 0xff, pixel & 0xff);
+            std::fflush(stdout);
+            last = pixel;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    xcb_disconnect(c);
+}
