@@ -51,19 +51,20 @@ void CountdownRun::SetDuration(int hours, int minutes, int seconds) {
 void CountdownRun::ShowZeroTime() {
     startTime_ = clock_.Now();
     elapsed_ = clock_.Now() - startTime_;
-    view_.ShowText(TimeText(elapsed_, settings_));
+    view_.ShowText(DurationText(elapsed_, settings_));
 }
 
 void CountdownRun::Begin() {
     startTime_ = clock_.Now();
-    view_.ShowText(TimeText(clock_.Now() - startTime_, settings_));
+    view_.ShowText(DurationText(clock_.Now() - startTime_, settings_));
     tickCount_ = 1;
     running_ = 1;
+    announcedMarks_ = 0;
 }
 
 void CountdownRun::Reset() {
     startTime_ = clock_.Now();
-    view_.ShowText(TimeText(clock_.Now() - startTime_, settings_));
+    view_.ShowText(DurationText(clock_.Now() - startTime_, settings_));
     running_ = 0;
 }
 
@@ -72,20 +73,26 @@ void CountdownRun::Halt() { running_ = 0; }
 void CountdownRun::Tick() {
     if (running_ != 1) return;
     elapsed_ = clock_.Now() - startTime_;
-    view_.ShowText(TimeText(Remaining(), settings_));
+    view_.ShowText(DurationText(Remaining(), settings_));
     if (rules_.baseColor) view_.ShowColor(*rules_.baseColor);
     ++tickCount_;
 
     const TimeValue oneSecond = MakeTime(0, 0, 1, 0);
-    for (const TimeValue mark : rules_.reminderMarks) {
+    bool announce = false;
+    for (std::size_t i = 0; i < rules_.reminderMarks.size(); ++i) {
+        const TimeValue mark = rules_.reminderMarks[i];
         const TimeValue remaining = Remaining();
-        if (mark <= remaining && remaining < mark + oneSecond && view_.SoundOn()) {
-            beeper_.Beep(kBeepFrequencyHz, kReminderBeepMs);
+        if (mark <= remaining && remaining < mark + oneSecond) {
+            const std::uint32_t bit = std::uint32_t{1} << (i % 32);
+            if (!(announcedMarks_ & bit)) announce = true;
+            announcedMarks_ |= bit;
+            if (view_.SoundOn()) beeper_.Beep(kBeepFrequencyHz, kReminderBeepMs);
         }
     }
     for (const ColorRule& rule : rules_.colorRules) {
         if (Holds(rule, Remaining(), tickCount_)) view_.ShowColor(rule.color);
     }
+    if (announce) view_.Announce();
     if (elapsed_ >= duration_) {
         view_.Stopped();
         running_ = 0;

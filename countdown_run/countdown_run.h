@@ -62,6 +62,8 @@ class CountdownRun {
 
   private:
     Clock& clock_;
+    // One bit per reminder mark announced in this run, so a window is announced once.
+    std::uint32_t announcedMarks_ = 0;
     Beeper& beeper_;
     CountdownView& view_;
     const RuleTable& rules_;

@@ -14,6 +14,9 @@ class CountdownView {
     virtual void ShowColor(TColor color) = 0;
     virtual bool SoundOn() = 0;
     virtual void Stopped() = 0;  // the program's stop actions, final beep included
+    // A cue (a reminder window reached): the text just shown is announced to assistive
+    // technology, as the beep and the colours announce it to others.
+    virtual void Announce() = 0;
 };
 
 }  // namespace horae

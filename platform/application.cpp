@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/forms.h"
+#include "platform/platform_choice.h"
 
 namespace horae::platform {
 namespace {
@@ -34,11 +35,8 @@ void ReloadSettings(int category) {
 }
 
 // Runs before the QApplication base is built: the platform plugin is chosen there.
-int& PrepareEnvironment(int& argc) {
-    // Through XWayland on Wayland sessions: a native Wayland client can neither place itself
-    // nor stay on top.
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!chosen || !*chosen) setenv("QT_QPA_PLATFORM", "xcb", 1);
+int& PrepareEnvironment(int& argc, char** argv) {
+    ChoosePlatformForProcess(argc > 0 ? argv[0] : nullptr);
     // Repaints go to the X server through the socket instead of shared memory: with shared
     // memory Qt waits for a round trip before each repaint of an area it sent before, which
     // wakes both of its threads once more a second; the areas our displays repaint are small.
@@ -49,7 +47,7 @@ int& PrepareEnvironment(int& argc) {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const Identity& identity)
-    : QApplication(PrepareEnvironment(argc), argv) {
+    : QApplication(PrepareEnvironment(argc, argv), argv) {
     ReloadSettings(LC_ALL);
 
     StoredTitle() =

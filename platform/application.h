@@ -25,9 +25,10 @@ struct Identity {
 class Application : public QApplication {
     Q_OBJECT
   public:
-    // Chooses the xcb platform unless the user chose another, reads the regional settings
-    // before any window exists, maps the design fonts, sets the list search interval (500 ms),
-    // takes on the identity and loads the toolkit's translations for the system locale.
+    // Chooses the platform (ChoosePlatformForProcess: X11, through XWayland too, else native
+    // Wayland, else ends the program with one line), reads the regional settings before any
+    // window exists, maps the design fonts, sets the list search interval (500 ms), takes on
+    // the identity and loads the toolkit's translations for the system locale.
     Application(int& argc, char** argv, const Identity& identity = {});
 
     // File name without directory, cut at its first ".", every character after the first lower.

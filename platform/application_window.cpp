@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "platform/application.h"
+#include "platform/platform_choice.h"
 
 namespace horae::platform {
 
@@ -27,6 +28,9 @@ bool ApplicationWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ApplicationWindow::Update() {
+    // Wayland has no window that is only its taskbar entry: there the compositor restores an
+    // iconic window at once, and minimising it again never ends.
+    if (NativeWayland()) return;
     bool anyVisible = false;
     for (const auto& form : forms_) anyVisible = anyVisible || (form && form->isVisible());
     if (anyVisible && !isVisible())

@@ -1,24 +1,69 @@
 #include "platform/display_panel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <utility>
 
+#include "platform/text_fit.h"
 #include "platform/widgets.h"
 
 namespace horae::platform {
+namespace {
+
+// The width the caption needs to show whole when centred by its advance: the advance plus, on
+// both sides, whatever ink reaches beyond it.
+qreal NeededWidth(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    const qreal advance = metrics.horizontalAdvance(text);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const qreal overhang = std::max({0.0, -ink.left(), ink.right() - advance});
+    return advance + 2 * overhang;
+}
+
+// The display as assistive technology sees it: a label named by the form, whose value is the
+// caption shown.
+class DisplayPanelAccessible : public QAccessibleWidget {
+  public:
+    explicit DisplayPanelAccessible(DisplayPanel* panel)
+        : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return static_cast<const DisplayPanel*>(widget())->Caption();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* DisplayPanelFactory(const QString& /*className*/, QObject* object) {
+    if (auto* panel = qobject_cast<DisplayPanel*>(object)) return new DisplayPanelAccessible(panel);
+    return nullptr;
+}
+
+}  // namespace
 
 DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(DisplayPanelFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DisplayPanel::SetCaption(const QString& caption) {
     if (caption == caption_) return;
-    const QPointF from = CaptionOrigin();
-    const QString was = std::exchange(caption_, caption);
-    setAccessibleName(caption_);
-    update(glyphs_.Changed(font(), from, was, CaptionOrigin(), caption_));
+    const Layout was = CurrentLayout();
+    const QString wasCaption = std::exchange(caption_, caption);
+    layout_.reset();
+    const Layout& now = CurrentLayout();
+    if (now.font == was.font)
+        update(glyphs_.Changed(now.font, was.origin, wasCaption, now.origin, caption_));
+    else
+        update();
 }
 
 void DisplayPanel::SetColor(horae::TColor color) {
@@ -33,22 +78,59 @@ void DisplayPanel::SetFontColor(horae::TColor color) {
     setPalette(p);
 }
 
-QPointF DisplayPanel::CaptionOrigin() const {
-    const QFontMetricsF metrics(font());
+void DisplayPanel::SetDesignHeight(int designHeight) {
+    designHeight_ = designHeight;
+    layout_.reset();
+    update();
+}
+
+void DisplayPanel::Announce() {
+    QAccessibleValueChangeEvent event(this, caption_);
+    QAccessible::updateAccessibility(&event);
+}
+
+const DisplayPanel::Layout& DisplayPanel::CurrentLayout() const {
+    if (!layout_ || layout_->size != size()) layout_ = ComputeLayout();
+    return *layout_;
+}
+
+DisplayPanel::Layout DisplayPanel::ComputeLayout() const {
+    QFont drawn = font();
+    const int designSize = drawn.pixelSize();
+    if (designSize > 0 && !caption_.isEmpty()) {
+        const int grown =
+            designHeight_ > 0 ? GrownPixelSize(designSize, designHeight_, height()) : designSize;
+        drawn.setPixelSize(grown);
+        int size = FittedPixelSize(NeededWidth(drawn, caption_), grown, width());
+        drawn.setPixelSize(size);
+        // Widths do not scale exactly with the size (hinting): step down until it really fits.
+        while (size > 1 && NeededWidth(drawn, caption_) > width()) drawn.setPixelSize(--size);
+    }
+    const QFontMetricsF metrics(drawn);
     const QRectF w = metrics.tightBoundingRect(QStringLiteral("W"));
     const qreal x = (width() - metrics.horizontalAdvance(caption_)) / 2.0;
     const qreal baseline = (height() - w.height()) / 2.0 - w.top();
-    return {x, baseline};
+    return {size(), drawn, {x, baseline}};
 }
+
+QPointF DisplayPanel::CaptionOrigin() const { return CurrentLayout().origin; }
+
+const QFont& DisplayPanel::DrawnFont() const { return CurrentLayout().font; }
 
 void DisplayPanel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(color_));
     if (caption_.isEmpty()) return;
     painter.setClipRect(rect());
-    painter.setFont(font());
+    const Layout& layout = CurrentLayout();
+    painter.setFont(layout.font);
     painter.setPen(palette().color(QPalette::WindowText));
-    glyphs_.Draw(painter, CaptionOrigin(), caption_);
+    glyphs_.Draw(painter, layout.origin, caption_);
+}
+
+void DisplayPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) layout_.reset();
 }
 
 }  // namespace horae::platform

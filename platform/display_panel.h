@@ -1,11 +1,14 @@
 #pragma once
 // A panel filled with its colour and its caption drawn on one line, centred horizontally,
-// centred vertically on the height of "W", clipped. Setting an equal caption or colour does
-// nothing; a new caption repaints only the glyphs that changed.
+// centred vertically on the height of "W", clipped. A caption wider than the panel is drawn in
+// the largest size of its font that fits. Setting an equal caption or colour does nothing; a
+// new caption in the same drawn font repaints only the glyphs that changed.
 
+#include <QFont>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "core/colors.h"
 #include "platform/glyph_cache.h"
@@ -23,15 +26,35 @@ class DisplayPanel : public QWidget {
     horae::TColor Color() const { return color_; }
     // The caption's colour (the palette's window text; clWindowText unless set).
     void SetFontColor(horae::TColor color);
+    // Makes the font's pixel size the size at panel height designHeight, growing and shrinking
+    // with the panel's height; 0 keeps it fixed.
+    void SetDesignHeight(int designHeight);
     // Where the caption's baseline starts: centred across, the "W" box centred down.
     QPointF CaptionOrigin() const;
+    // The font the caption is drawn in: the panel's font, grown and fitted.
+    const QFont& DrawnFont() const;
+    // Tells assistive technology the caption shown now, as a cue rather than a tick.
+    void Announce();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The drawn font and origin, worked out again only after the caption, the font or the size
+    // changed (a hidden widget gets no resize events, so the size is compared too).
+    struct Layout {
+        QSize size;
+        QFont font;
+        QPointF origin;
+    };
+    const Layout& CurrentLayout() const;
+    Layout ComputeLayout() const;
+
     QString caption_;
     horae::TColor color_ = horae::TColor::clAqua;
+    int designHeight_ = 0;
+    mutable std::optional<Layout> layout_;
     GlyphCache glyphs_;
 };
 

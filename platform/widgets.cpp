@@ -1,7 +1,9 @@
 #include "platform/widgets.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QWidget>
 
 namespace horae::platform {
 
@@ -14,10 +16,78 @@ QFont DesignFont(const QString& family, int characterHeight, bool bold) {
 
 QColor ToQColor(horae::TColor color) {
     if (const auto rgb = horae::FixedRgb(color)) return QColor(rgb->red, rgb->green, rgb->blue);
-    if (color == horae::TColor::clWindowText)
-        return QApplication::palette().color(QPalette::WindowText);
-    // X11 keeps no desktop colour setting: the classic teal desktop stands in for it.
-    return QColor(0, 128, 128);
+    // Text on the forms' fixed light colours (aqua, red, yellow, lime) keeps the light scheme's
+    // black even when the theme is dark, where its window text would be white on aqua.
+    if (color == horae::TColor::clWindowText) return QColor(0, 0, 0);
+    // X11 keeps no desktop colour setting. The light scheme's window colour, white, stands in:
+    // the strip's green text reads on it (5.1:1), where the classic teal gave 1.1:1.
+    return QColor(255, 255, 255);
+}
+
+void UseWindowTextOnFixedColour(QWidget* widget) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, ToQColor(horae::TColor::clWindowText));
+    widget->setPalette(p);
+}
+
+namespace {
+
+// Return and Enter that reach the window unused click its default button.
+class DefaultButtonFilter : public QObject {
+  public:
+    explicit DefaultButtonFilter(QPushButton* button) : QObject(button), button_(button) {}
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        if (!button_->isEnabled() || !button_->isVisible()) return false;
+        button_->click();
+        return true;
+    }
+
+  private:
+    QPushButton* button_;
+};
+
+}  // namespace
+
+void MakeDefaultButton(QPushButton* button) {
+    button->setDefault(true);
+    button->window()->installEventFilter(new DefaultButtonFilter(button));
+}
+
+namespace {
+
+// Qt shows the focus frame only after a keyboard focus change and clears that state when the
+// window is shown; set once the window is first active, it stays until a mouse click.
+class FocusFrameFromLaunch : public QObject {
+  public:
+    explicit FocusFrameFromLaunch(QWidget* first) : QObject(first), first_(first) {}
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            QWidget* window = first_->window();
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            if (QWidget* focus = window->focusWidget()) focus->update();
+            window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* first_;
+};
+
+}  // namespace
+
+void ShowFocusFromLaunch(QWidget* first) {
+    first->setFocus(Qt::TabFocusReason);
+    first->window()->installEventFilter(new FocusFrameFromLaunch(first));
 }
 
 DigitList::DigitList(int last, int itemHeight, QWidget* parent) : QListWidget(parent) {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QListWidget>
+#include <QPushButton>
 #include <QString>
 
 #include "core/colors.h"
@@ -16,6 +17,17 @@ QFont DesignFont(const QString& family, int characterHeight, bool bold);
 
 // A named colour; the system colours from the application's palette and desktop colour.
 QColor ToQColor(horae::TColor color);
+
+// Gives a label or check box drawn straight on a form's fixed colour clWindowText for its text,
+// whatever the theme; the controls with surfaces of their own keep the theme's colours.
+void UseWindowTextOnFixedColour(QWidget* widget);
+
+// Makes button the default of its window: drawn as default, and Return or Enter pressed
+// anywhere in the window that does not use the key itself clicks it while it is enabled.
+void MakeDefaultButton(QPushButton* button);
+
+// Gives `first` the keyboard focus and shows the focus frame from launch, not only after Tab.
+void ShowFocusFromLaunch(QWidget* first);
 
 // A single-selection list of the numbers 0..last, selected by typing digits.
 class DigitList : public QListWidget {

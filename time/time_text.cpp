@@ -67,4 +67,11 @@ std::string TimeText(TimeValue value, const RegionalSettings& settings) {
     return out;
 }
 
+std::string DurationText(TimeValue value, const RegionalSettings& settings) {
+    RegionalSettings duration = settings;
+    duration.longTimePattern =
+        settings.longTimePattern.find("hh") != std::string::npos ? "hh:mm:ss" : "h:mm:ss";
+    return TimeText(value, duration);
+}
+
 }  // namespace horae

@@ -12,4 +12,9 @@ namespace horae {
 // magnitude of negative values, days dropped, seconds truncated.
 std::string TimeText(TimeValue value, const RegionalSettings& settings);
 
+// A span of time (a remaining time, the zero time) under the given settings: the 24-hour shape
+// with the settings' leading-zero choice and separator, never a marker; rounded and truncated
+// as TimeText, days dropped.
+std::string DurationText(TimeValue value, const RegionalSettings& settings);
+
 }  // namespace horae

@@ -32,6 +32,9 @@ TimeValue DateTimeToValue(int year, unsigned month, unsigned day, std::uint16_t 
 TimeValue CurrentTime() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    // localtime_r reads the zone only once; tzset() picks up a changed /etc/localtime (glibc
+    // re-reads it only when its file changed: a stat, about 1.6 us).
+    tzset();
     tm local{};
     localtime_r(&now.tv_sec, &local);
     // A leap second (tm_sec 60 under a "right/" zone) is shown as the last second of its minute.

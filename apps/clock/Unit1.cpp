@@ -42,6 +42,7 @@ TForm1::TForm1(horae::Clock& clock, const horae::RegionalSettings& settings, QWi
     Panel1->SetColor(TColor::clAqua);
     Panel1->setFont(platform::DesignFont(platform::kSerifFamily, 173, true));
     Panel1->SetFontColor(TColor::clWindowText);
+    Panel1->setAccessibleName(QStringLiteral("Time"));
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 
 #include "apps/contact_address.h"
 #include "countdown_run/rules.h"
@@ -49,6 +50,8 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     Panel1->setFont(DesignFont(horae::platform::kSerifFamily, 140, true));
     Panel1->SetFontColor(TColor::clWindowText);
     Panel1->SetColor(TColor::clAqua);
+    Panel1->SetDesignHeight(kPanelDesignHeight);
+    Panel1->setAccessibleName(QStringLiteral("Time remaining"));
 
     // Created in tab order, so the focus chain is Start, Button1, the lists, CheckBox1.
     Start = Place(new QPushButton(QStringLiteral("Start"), this), "Start", 328, 248, 177, 25);
@@ -64,12 +67,22 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
+    horae::platform::UseWindowTextOnFixedColour(CheckBox1);
+    ListBox1->setAccessibleName(QStringLiteral("Hours"));
+    ListBox2->setAccessibleName(QStringLiteral("Minutes"));
+    ListBox3->setAccessibleName(QStringLiteral("Seconds"));
+    horae::platform::MakeDefaultButton(Start);
+    horae::platform::ShowFocusFromLaunch(Start);
 
     Label4 =
         MakeLabel(this, "Label4", QStringLiteral("Specified time duration:    "), 32, 192, 151, 13);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("hrs  "), 79, 240, 26, 13);
     Label2 = MakeLabel(this, "Label2", QStringLiteral("mins  "), 171, 240, 34, 13);
     Label3 = MakeLabel(this, "Label3", QStringLiteral("s  "), 260, 240, 15, 13);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Start, Button1, ListBox1, ListBox2, ListBox3, CheckBox1,
+                                         Label4, Label1, Label2, Label3})
+        controlTops_.emplace_back(control, control->y());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -120,6 +133,8 @@ void TForm1::ShowColor(TColor color) { Panel1->SetColor(color); }
 
 bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 
+void TForm1::Announce() { Panel1->Announce(); }
+
 void TForm1::Stopped() {
     // Back in the normal state (a minimised window returns), centred, above everything. The
     // stop screen is painted as soon as the window is asked to the centre: staying on top
@@ -129,6 +144,7 @@ void TForm1::Stopped() {
     ShowColor(TColor::clRed);
     ShowText("STOP");
     Panel1->repaint();
+    Panel1->Announce();
     horae::platform::SetStayOnTop(this, true);
     raise();
     SetListsEnabled(true);
@@ -143,6 +159,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Panel1->resize(std::max(0, width() - (kDesignClientWidth - kPanelDesignWidth)),
                    std::max(0, height() - (kDesignClientHeight - kPanelDesignHeight)));
+    // The controls keep their distance to the bottom edge, so the growing panel stays above them.
+    const int shift = height() - kDesignClientHeight;
+    for (const auto& [control, designTop] : controlTops_)
+        control->move(control->x(), designTop + shift);
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/beeper.h"
 #include "countdown_run/countdown_run.h"
@@ -48,6 +50,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void ShowColor(horae::TColor color) override;
     bool SoundOn() override;
     void Stopped() override;
+    void Announce() override;
 
     horae::CountdownRun& Run() { return run_; }
 
@@ -72,6 +75,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void SetListsEnabled(bool enabled);
     void SelectFirstItems();
 
+    std::vector<std::pair<QWidget*, int>> controlTops_;  // each control and its design top
     horae::Beeper& beeper_;
     horae::CountdownRun run_;
 };

@@ -58,12 +58,18 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 120, true));
     Panel1->SetFontColor(TColor::clWindowText);
     Panel1->setFocusPolicy(Qt::NoFocus);
+    Panel1->setAccessibleName(QStringLiteral("Time remaining"));
+    hp::UseWindowTextOnFixedColour(CheckBox1);
+    ListBox1->setAccessibleName(QStringLiteral("Hours"));
+    ListBox2->setAccessibleName(QStringLiteral("Minutes"));
+    ListBox3->setAccessibleName(QStringLiteral("Seconds"));
+    hp::MakeDefaultButton(Start);
 
     setTabOrder(Start, ListBox1);
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
-    Start->setFocus();
+    hp::ShowFocusFromLaunch(Start);
 
     hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     Timer1->setInterval(200);
@@ -91,8 +97,12 @@ void TForm1::StartClick() {
     Form2->raise();
     Form2->activateWindow();
     for (QWidget* control : std::initializer_list<QWidget*>{
-             ListBox1, ListBox2, ListBox3, Label1, Label2, Label3, Label4, CheckBox1, Start})
+             ListBox1, ListBox2, ListBox3, Label1, Label2, Label3, Label4, CheckBox1, Start}) {
         control->hide();
+        // A hidden control keeps the keyboard focus and its keys: Space would start another run
+        // at the STOP window. Disabled, none of them takes a key or a click.
+        control->setEnabled(false);
+    }
     panelFills_ = true;
     Panel1->setGeometry(rect());
 }
@@ -107,6 +117,8 @@ void TForm1::ShowColor(TColor color) { Form2->Panel1->SetColor(color); }
 
 bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 
+void TForm1::Announce() { Form2->Panel1->Announce(); }
+
 void TForm1::Stopped() {
     setWindowTitle(kStopCaption);
     hp::SetStayOnTop(this, true);
@@ -119,6 +131,7 @@ void TForm1::Stopped() {
     show();
     raise();
     activateWindow();
+    Panel1->Announce();
     Form2->hide();
 }
 

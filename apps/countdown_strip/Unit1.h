@@ -37,6 +37,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void ShowColor(horae::TColor color) override;
     bool SoundOn() override;
     void Stopped() override;
+    void Announce() override;
 
     horae::CountdownRun& Run() { return run_; }
 

@@ -33,6 +33,7 @@ TForm2::TForm2(QWidget* parent)
     Panel1->SetColor(TColor::clBackground);
     Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 21, true));
     Panel1->SetFontColor(TColor::clGreen);
+    Panel1->setAccessibleName(QStringLiteral("Time remaining"));
 
     hp::ConnectHandler(watcher_, &hp::WorkAreaWatcher::Changed, this, &TForm2::Lay);
     show();

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSignalSpy>
 #include <string>
 
 #include "apps/clock/Unit1.h"
 #include "apps/contact_address.h"
 #include "platform/application.h"
+#include "platform/display_panel.h"
 #include "platform/widgets.h"
 #include "tests/support/fakes.h"
 #include "time/regional_settings.h"
@@ -128,6 +131,59 @@ TEST_F(ClockForm, HasTheDesignedWindowAndPanel) {
     form.show();
     EXPECT_EQ(form.size(), QSize(672, 322));
     EXPECT_EQ(panel->geometry(), QRect(0, 0, 671, 319));
+}
+
+// The ink of the rendered panel against its aqua fill.
+QRect InkBox(horae::platform::DisplayPanel& panel) {
+    QImage image(panel.size(), QImage::Format_RGB32);
+    panel.render(&image);
+    QRect box;
+    const QRgb aqua = qRgb(0, 255, 255);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != aqua) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The whole text is drawn inside the panel: in 12-hour locales the design size is too wide and
+// the largest size that fits is taken; a text that fits keeps the design size.
+TEST_F(ClockForm, TimeTextFitsItsPanelWhole) {
+    struct Case {
+        RegionalSettings settings;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {Settings("h:mm:ss"), false},
+        {Settings("h:mm:ss AMPM"), true},
+        {{"hh:mm:ss AMPM", ":", "ص", "م"}, true},
+        {{"AMPM h:mm:ss", ":", "vormittags", "nachmittags"}, true},
+    };
+    clock_.Set(At(10, 37, 55));
+    for (const Case& c : cases) {
+        TForm1 form(clock_, c.settings);
+        auto* panel = form.Panel1;
+        const QRect ink = InkBox(*panel);
+        const std::string what = panel->Caption().toStdString();
+        ASSERT_FALSE(ink.isEmpty()) << what;
+        EXPECT_GT(ink.left(), 0) << what;
+        EXPECT_LT(ink.right(), panel->width() - 1) << what;
+        EXPECT_GT(ink.top(), 0) << what;
+        EXPECT_LT(ink.bottom(), panel->height() - 1) << what;
+        if (c.shrinks) {
+            EXPECT_LT(panel->DrawnFont().pixelSize(), 173) << what;
+            EXPECT_GT(ink.width(), panel->width() * 8 / 10) << what << ": as large as fits";
+        } else {
+            EXPECT_EQ(panel->DrawnFont().pixelSize(), 173) << what;
+        }
+    }
+}
+
+TEST_F(ClockForm, DisplayIsNamedTime) {
+    TForm1 form(clock_, settings_);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form.Panel1);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Time"));
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("9:05:03"));
 }
 
 }  // namespace

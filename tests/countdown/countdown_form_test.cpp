@@ -2,15 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/contact_address.h"
@@ -18,6 +25,7 @@
 #include "platform/application.h"
 #include "platform/display_panel.h"
 #include "platform/widgets.h"
+#include "tests/support/accessible_events.h"
 #include "tests/support/asked_state.h"
 #include "tests/support/box_closer.h"
 #include "tests/support/fakes.h"
@@ -413,24 +421,140 @@ TEST_F(CountdownForm, TaskbarButtonAndStayOnTopFollowTheRun) {
         EXPECT_EQ(box.text, QStringLiteral("Invalid argument to time encode."));
 }
 
-TEST_F(CountdownForm, PanelFollowsTheWindowSizeAndTheControlsStay) {
+TEST_F(CountdownForm, PanelFollowsTheWindowSizeAndTheControlsKeepToTheBottom) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QRect startGeometry = form.Start->geometry();
     const QRect listGeometry = form.ListBox1->geometry();
-    const std::pair<QSize, QSize> cases[] = {{{800, 500}, {799, 389}},
-                                             {{300, 150}, {299, 39}},
-                                             {{200, 100}, {199, 0}},
-                                             {{536, 293}, {535, 182}}};
+    const QRect labelGeometry = form.Label4->geometry();
+    const std::pair<QSize, QSize> cases[] = {
+        {{800, 500}, {799, 389}}, {{300, 150}, {299, 39}}, {{536, 293}, {535, 182}}};
     for (const auto& [window, panel] : cases) {
         form.resize(window);
         EXPECT_TRUE(WaitFor([&] { return form.Panel1->size() == panel; }))
             << window.width() << "x" << window.height() << ": panel " << form.Panel1->width() << "x"
             << form.Panel1->height();
         EXPECT_EQ(form.Panel1->pos(), QPoint(0, 0));
-        EXPECT_EQ(form.Start->geometry(), startGeometry);
-        EXPECT_EQ(form.ListBox1->geometry(), listGeometry);
+        const int shift = window.height() - 293;
+        EXPECT_EQ(form.Start->geometry(), startGeometry.translated(0, shift));
+        EXPECT_EQ(form.ListBox1->geometry(), listGeometry.translated(0, shift));
+        EXPECT_EQ(form.Label4->geometry(), labelGeometry.translated(0, shift));
+        EXPECT_LE(form.Panel1->geometry().bottom(), form.Label4->y()) << "panel above the controls";
     }
+}
+
+TEST_F(CountdownForm, DisplayFontGrowsWithThePanelAndFitsItsWidth) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.Panel1->DrawnFont().pixelSize(), 140) << "design size at the design panel";
+    // Twice the panel (535 x 182 -> 1070 x 364): twice the size.
+    form.resize(535 * 2 + 1, 182 * 2 + 111);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Panel1->height() == 364; }, 2000));
+    EXPECT_EQ(form.Panel1->DrawnFont().pixelSize(), 280);
+    // Taller but no wider: the width limits it, and the whole text stays inside.
+    form.resize(536, 182 * 2 + 111);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Panel1->width() == 535; }, 2000));
+    const int fitted = form.Panel1->DrawnFont().pixelSize();
+    EXPECT_LT(fitted, 280);
+    EXPECT_GE(fitted, 140);
+    const QFontMetricsF metrics(form.Panel1->DrawnFont());
+    const QRectF ink =
+        metrics.tightBoundingRect(form.Panel1->Caption()).translated(form.Panel1->CaptionOrigin());
+    EXPECT_GE(ink.left(), 0);
+    EXPECT_LE(ink.right(), form.Panel1->width());
+}
+
+TEST_F(CountdownForm, TwelveHourSettingsShowTheRemainingTimeAsADuration) {
+    settings = {"h:mm:ss AMPM", ":", "AM", "PM"};
+    form.FormCreate();
+    EXPECT_EQ(Caption(), "0:00:00");
+    StartWith(0, 5, 0);
+    Tick();
+    EXPECT_EQ(Caption(), "0:04:59");
+}
+
+// The forms' surfaces are fixed light colours: their text stays black under a dark theme, while
+// the lists and buttons keep the theme.
+TEST_F(CountdownForm, DarkPaletteKeepsBlackTextOnAqua) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(25, 25, 25));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+    {
+        FakeClock darkClock;
+        FakeBeeper darkBeeper{&darkClock};
+        TForm1 darkForm{darkClock, darkBeeper, settings};
+        darkForm.resize(536, 293);
+        QImage image(darkForm.size(), QImage::Format_RGB32);
+        darkForm.render(&image);
+        const auto colours = [&](QWidget* w) {
+            std::set<QRgb> seen;
+            const QRect r(w->mapTo(&darkForm, QPoint(0, 0)), w->size());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) seen.insert(image.pixel(x, y));
+            return seen;
+        };
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{darkForm.Label4, darkForm.Label1, darkForm.Panel1}) {
+            const std::set<QRgb> seen = colours(w);
+            EXPECT_TRUE(seen.count(qRgb(0, 0, 0))) << w->objectName().toStdString();
+            EXPECT_FALSE(seen.count(qRgb(255, 255, 255))) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(darkForm.CheckBox1->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        EXPECT_EQ(darkForm.ListBox1->palette().color(QPalette::Base), QColor(25, 25, 25))
+            << "the lists keep the theme";
+        EXPECT_EQ(darkForm.Start->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    }
+    QApplication::setPalette(before);
+}
+
+TEST_F(CountdownForm, AccessibleNamesRoleAndCues) {
+    const std::pair<QWidget*, const char*> names[] = {
+        {form.ListBox1, "Hours"},         {form.ListBox2, "Minutes"}, {form.ListBox3, "Seconds"},
+        {form.Panel1, "Time remaining"},  {form.Start, "Start"},      {form.Button1, "Terminate"},
+        {form.CheckBox1, "Sound remind?"}};
+    for (const auto& [widget, name] : names) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(iface, nullptr) << name;
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), name);
+    }
+    QAccessibleInterface* display = QAccessible::queryAccessibleInterface(form.Panel1);
+    EXPECT_EQ(display->role(), QAccessible::StaticText);
+
+    horae::testing::AccessibleEvents events;
+    StartWith(0, 6, 0);
+    Tick();
+    EXPECT_EQ(display->text(QAccessible::Value).toStdString(), "0:05:59");
+    TickToStop();
+    // One cue each at 5:00, 3:00, 1:00 and 0:15, one at STOP; none on the other ticks.
+    EXPECT_EQ(events.Count(form.Panel1, QAccessible::ValueChanged), 5);
+    EXPECT_EQ(display->text(QAccessible::Value).toStdString(), "STOP");
+    for (const auto& [object, type] : events.events)
+        EXPECT_NE(type, QAccessible::NameChanged) << "no name changes on ticks";
+}
+
+TEST_F(CountdownForm, StartIsTheDefaultAndHasTheFocusFromLaunch) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.Start->isDefault());
+    EXPECT_EQ(form.focusWidget(), form.Start);
+    EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange)) << "focus frame shown";
+
+    // Return in a list starts the run with the selections made.
+    form.ListBox2->SelectIndex(2);
+    QTest::keyClick(form.ListBox2, Qt::Key_Return);
+    EXPECT_EQ(form.Run().Running, 1);
+    EXPECT_EQ(form.Run().Minutes, 2);
+    // While running, Start is disabled and Return does nothing.
+    QTest::keyClick(form.Button1, Qt::Key_Return);
+    EXPECT_EQ(form.Run().Running, 1);
 }
 
 TEST_F(CountdownForm, TypedDigitsSelectAnItem) {

@@ -260,8 +260,54 @@ TEST_F(CountdownRunTest, TextFollowsTheRegionalSettingsInForce) {
     settings = {"hh:mm:ss", ".", "AM", "PM"};
     Start(FullWindowRules, 0, 5, 0, 50);
     EXPECT_EQ(Tick().text, "00.04.59");
+    // A remaining time is a span, not a time of day: no 12-hour clock, no marker.
     settings = {"h:mm:ss AMPM", ":", "AM", "PM"};
-    EXPECT_EQ(Tick().text, "12:04:59 AM");
+    EXPECT_EQ(Tick().text, "0:04:59");
+    settings = {"AMPM hh:mm:ss", ":", "AM", "PM"};
+    EXPECT_EQ(Tick().text, "00:04:59");
+}
+
+// A reminder window is announced once, at its first tick, sound on or off; ordinary ticks and
+// the other ticks of a window announce nothing.
+TEST_F(CountdownRunTest, AnnouncesEachReminderWindowOnce) {
+    struct Case {
+        const char* name;
+        const RuleTable* rules;
+        int minutes;
+        bool sound;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"full window, 6 min",
+         &FullWindowRules,
+         6,
+         false,
+         {"0:05:00", "0:03:00", "0:01:00", "0:00:15"}},
+        {"full window, sound on",
+         &FullWindowRules,
+         6,
+         true,
+         {"0:05:00", "0:03:00", "0:01:00", "0:00:15"}},
+        {"full window, 5 min never reaches 5:00",
+         &FullWindowRules,
+         5,
+         false,
+         {"0:03:00", "0:01:00", "0:00:15"}},
+        {"strip, 4 min", &StripRules, 4, false, {"0:03:00", "0:01:00", "0:00:15"}},
+    };
+    for (const Case& c : cases) {
+        view.announcements.clear();
+        view.soundOn = c.sound;
+        Start(*c.rules, 0, c.minutes, 0, 50);
+        TickUntilStopped();
+        EXPECT_EQ(view.announcements, c.expected) << c.name;
+    }
+    // The same run begun again announces its windows again.
+    view.announcements.clear();
+    run().SetDuration(0, 1, 10);
+    run().Begin();
+    TickUntilStopped();
+    EXPECT_EQ(view.announcements.size(), 2u) << "1:00 and 0:15";
 }
 
 TEST_F(CountdownRunTest, AboutFiveBeepsPerReminderWindow) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "apps/contact_address.h"
@@ -20,6 +22,7 @@
 #include "platform/application_window.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
+#include "tests/support/accessible_events.h"
 #include "tests/support/asked_state.h"
 #include "tests/support/box_closer.h"
 #include "tests/support/centred.h"
@@ -80,16 +83,18 @@ struct Program {
 
     FakeClock clock{1000.0};
     FakeBeeper beeper{&clock};
-    StripProgram program{clock, beeper, hp::Application::Settings()};
+    // The application's settings, which a test may change before the run.
+    horae::RegionalSettings settings = hp::Application::Settings();
+    StripProgram program{clock, beeper, settings};
     hp::ApplicationWindow& applicationWindow = program.applicationWindow;
     TForm1& form1 = program.form1;
     TForm2& form2 = program.form2;
     bool timerWasActive = false;
 };
 
-// A time text as the program writes it, with the application's settings.
+// A remaining time as the program writes it, with the application's settings.
 QString Text(horae::TimeValue value) {
-    return QString::fromStdString(horae::TimeText(value, hp::Application::Settings()));
+    return QString::fromStdString(horae::DurationText(value, hp::Application::Settings()));
 }
 
 QPoint CentredOnPrimaryScreen(const QWidget& window) {
@@ -217,6 +222,43 @@ TEST(StripTimerForms, StartHidesTheChooserAndCountsDownInTheStrip) {
     EXPECT_EQ(p.StripColor(), TColor::clLime);
 }
 
+TEST(StripTimerForms, TwelveHourSettingsShowTheRemainingTimeAsADuration) {
+    Program p;
+    p.settings = {"h:mm:ss AMPM", ":", "AM", "PM"};
+    p.StartRun(0, 2, 0);
+    EXPECT_EQ(p.StripText(), QStringLiteral("0:00:00"));
+    p.TickAfterMs(2000);
+    EXPECT_EQ(p.StripText(), QStringLiteral("0:01:58"));
+}
+
+TEST(StripTimerForms, AccessibleNamesCuesAndTheDefaultButton) {
+    Program p;
+    const std::pair<QWidget*, const char*> names[] = {
+        {p.form1.ListBox1, "Hours"},           {p.form1.ListBox2, "Minutes"},
+        {p.form1.ListBox3, "Seconds"},         {p.form1.Start, "Start"},
+        {p.form1.CheckBox1, "Sound remind? "}, {p.form2.Panel1, "Time remaining"}};
+    for (const auto& [widget, name] : names) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(iface, nullptr) << name;
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), name);
+    }
+    EXPECT_TRUE(p.form1.Start->isDefault());
+    EXPECT_EQ(p.form1.focusWidget(), p.form1.Start);
+
+    horae::testing::AccessibleEvents events;
+    p.Choose(0, 3, 30);
+    QTest::keyClick(p.form1.ListBox2, Qt::Key_Return);
+    ASSERT_EQ(p.form1.Run().Running, 1) << "Return starts";
+    ASSERT_TRUE(p.TickToStop(2000));
+    // The strip announces 3:00, 1:00 and 0:15; the stop screen announces STOP.
+    EXPECT_EQ(events.Count(p.form2.Panel1, QAccessible::ValueChanged), 3);
+    EXPECT_EQ(events.Count(p.form1.Panel1, QAccessible::ValueChanged), 1);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(p.form1.Panel1)
+                  ->text(QAccessible::Value)
+                  .toStdString(),
+              "STOP");
+}
+
 TEST(StripTimerForms, StripColourFollowsTheRemainingTime) {
     struct Step {
         double afterMs;  // since the previous tick (or Start)
@@ -319,6 +361,37 @@ TEST(StripTimerForms, StopShowsStopCentredAfterTheBeepAndHidesTheStripLast) {
     // The panel keeps filling the window as it is resized.
     p.form1.resize(500, 300);
     EXPECT_EQ(p.form1.Panel1->geometry(), QRect(0, 0, 500, 300));
+}
+
+// One run per start of the program: at the STOP window no key or click brings another.
+TEST(StripTimerForms, NoKeyOrClickAtTheStopWindowStartsAnotherRun) {
+    using Input = std::function<void(QWindow*, QPoint startButton)>;
+    const struct {
+        const char* name;
+        Input input;
+    } cases[] = {
+        {"Space", [](QWindow* w, QPoint) { QTest::keyClick(w, Qt::Key_Space); }},
+        {"Return", [](QWindow* w, QPoint) { QTest::keyClick(w, Qt::Key_Return); }},
+        {"Enter", [](QWindow* w, QPoint) { QTest::keyClick(w, Qt::Key_Enter); }},
+        {"Alt+S", [](QWindow* w, QPoint) { QTest::keyClick(w, Qt::Key_S, Qt::AltModifier); }},
+        {"click where Start was",
+         [](QWindow* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.StartRun(0, 0, 1);
+        ASSERT_TRUE(p.TickToStop());
+        p.form1.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form1; }));
+
+        c.input(p.form1.windowHandle(), p.form1.Start->geometry().center());
+        QApplication::processEvents();
+        EXPECT_EQ(p.form1.Run().Running, 0);
+        EXPECT_TRUE(p.form1.isVisible());
+        EXPECT_FALSE(p.form2.isVisible());
+        EXPECT_EQ(p.form1.Panel1->Caption(), QStringLiteral("STOP"));
+    }
 }
 
 TEST(StripTimerForms, StopBeepFollowsTheCheckBoxAsSetBeforeStart) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
-# The clock program on the desktop rig: the time it shows (read back by OCR) under two locales
-# and across a wall-clock jump, its place on the screen and its fixed size.
+# The clock program on the desktop rig: the time it shows (read back by OCR) under four locales,
+# across wall-clock jumps, a summer-time change and a change of the system time zone, its place
+# on the screen, its fixed size, and the platform it chooses.
 
 setup() {
     source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
@@ -25,11 +26,11 @@ shown_text() {
         sed -e 's/^ //' -e 's/ $//'
 }
 
-# The date(1) text of second $1 shifted by $OFFSET_S, in format $FORMAT and locale $LC_TIME,
-# cut to $CHARS characters when set.
+# The date(1) text of second $1 shifted by $OFFSET_S, in format $FORMAT and locale $LC_TIME (and
+# zone $EXPECT_TZ when set), cut to $CHARS characters when set.
 expected_text() {
     local text
-    text=$(date -d "@$(($1 + OFFSET_S))" "+$FORMAT")
+    text=$(${EXPECT_TZ:+env TZ=$EXPECT_TZ} date -d "@$(($1 + OFFSET_S))" "+$FORMAT")
     echo "${text:0:${CHARS:-${#text}}}"
 }
 
@@ -46,13 +47,33 @@ shows_current_time() {
     return 1
 }
 
-@test "clock shows the current time in a 12-hour locale" {
-    # "hh:mm:ss AM" is wider than the display and is clipped at both ends, so only its middle,
-    # the minutes, seconds and the marker's first letter, can be read.
-    export LC_TIME=en_US.UTF-8 FORMAT='%M:%S %p' CHARS=7 CROP='80 570' OFFSET_S=0
+@test "clock shows the whole time in a 12-hour locale, hours and marker included" {
+    export LC_TIME=en_US.UTF-8 FORMAT='%I:%M:%S %p' OFFSET_S=0
     pid=$(rig_start_app "$CLOCK")
     wid=$(rig_wait_window "$pid" 20)
     rig_wait_for 30 shows_current_time "$wid"
+}
+
+# The Arabic marker is read in reading order, so OCR puts it on either side of the digits.
+shows_current_arabic_time() {
+    local wid=$1 before after text t digits marker
+    before=$(date +%s)
+    text=$(RIG_OCR_LANG=eng+ara shown_text "$wid") || return 1
+    after=$(date +%s)
+    for ((t = before - 1; t <= after; t++)); do
+        digits=$(LC_TIME=C date -d "@$t" +%I:%M:%S)
+        marker=$(date -d "@$t" +%p)
+        [[ $text == "$digits $marker" || $text == "$marker $digits" ]] && return 0
+    done
+    echo "shown: '$text' at $digits $marker" >&2
+    return 1
+}
+
+@test "clock shows the whole time with its marker under ar_EG" {
+    export LC_TIME=ar_EG.UTF-8
+    pid=$(rig_start_app "$CLOCK")
+    wid=$(rig_wait_window "$pid" 20)
+    rig_wait_for 30 shows_current_arabic_time "$wid"
 }
 
 @test "clock shows the current time in a locale with a dot separator" {
@@ -62,7 +83,7 @@ shows_current_time() {
     rig_wait_for 30 shows_current_time "$wid"
 }
 
-@test "clock follows the wall clock put back an hour" {
+@test "clock follows the wall clock put back an hour, then forward ten minutes" {
     export LC_TIME=de_DE.UTF-8 FORMAT='%H:%M:%S' OFFSET_S=0
     offset_file="$BATS_TEST_TMPDIR/faketime"
     pid=$(rig_faketime_start "$offset_file" "$CLOCK")
@@ -72,6 +93,44 @@ shows_current_time() {
     rig_faketime_shift "$offset_file" -1h
     OFFSET_S=-3600
     rig_wait_for 20 shows_current_time "$wid"
+
+    rig_faketime_shift "$offset_file" -50m
+    OFFSET_S=-3000
+    rig_wait_for 20 shows_current_time "$wid"
+}
+
+@test "clock follows a change to summer time" {
+    # Berlin goes from 02:00 CET to 03:00 CEST at 01:00 UTC; the clock starts 8 s before.
+    export LC_TIME=de_DE.UTF-8 FORMAT='%H:%M:%S' TZ=Europe/Berlin
+    local change
+    change=$(date -d '2027-03-28 01:00:00 UTC' +%s)
+    OFFSET_S=$((change - 8 - $(date +%s)))
+    offset_file="$BATS_TEST_TMPDIR/faketime"
+    echo "+$OFFSET_S" >"$offset_file"
+    pid=$(rig_faketime_start "$offset_file" "$CLOCK")
+    wid=$(rig_wait_window "$pid" 20)
+    rig_wait_for 30 shows_current_time "$wid"
+
+    after_change() { (($(date +%s) + OFFSET_S > change)); }
+    rig_wait_for 30 after_change
+    rig_wait_for 20 shows_current_time "$wid"
+    [[ $(shown_text "$wid") == 03:* ]] || { echo "shown: $(shown_text "$wid")" >&2; false; }
+}
+
+@test "clock follows a change of the system time zone at its next tick" {
+    # A private zone file bound over /etc/localtime in a mount namespace of the clock's own,
+    # then another bound over it from inside that namespace; the machine's zone is untouched.
+    export LC_TIME=de_DE.UTF-8 FORMAT='%H:%M:%S' OFFSET_S=0
+    unset TZ
+    cp /usr/share/zoneinfo/Asia/Kolkata "$BATS_TEST_TMPDIR/kolkata"
+    cp /usr/share/zoneinfo/Asia/Tokyo "$BATS_TEST_TMPDIR/tokyo"
+    pid=$(rig_start_app unshare --mount --propagation private \
+        sh -c 'mount --bind "$1" /etc/localtime && exec "$2"' sh "$BATS_TEST_TMPDIR/kolkata" "$CLOCK")
+    wid=$(rig_wait_window "$pid" 20)
+    EXPECT_TZ=Asia/Kolkata rig_wait_for 30 shows_current_time "$wid"
+
+    nsenter --mount --target "$pid" mount --bind "$BATS_TEST_TMPDIR/tokyo" /etc/localtime
+    EXPECT_TZ=Asia/Tokyo rig_wait_for 5 shows_current_time "$wid"
 }
 
 # Drags the bottom-right corner of window $1's frame 150 px right and 100 px down, at the pace
@@ -122,4 +181,11 @@ grown() {
     rig_wait_for 10 grown "$control" "$control_w" "$control_h"
     read -r _ _ w h <<<"$(rig_client_geometry "$wid")"
     [ "$w $h" = "672 322" ]
+}
+
+@test "asked for Wayland while an X display answers, the clock says so once and runs on X" {
+    pid=$(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-absent rig_start_app "$CLOCK")
+    rig_wait_window "$pid" 20 >/dev/null
+    log=$(rig_log_of "$pid")
+    [ "$(grep -c 'running through XWayland' "$log")" = 1 ] || { cat "$log" >&2; false; }
 }

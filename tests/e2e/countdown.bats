@@ -1,7 +1,8 @@
 #!/usr/bin/env bats
 # The full-window timer on the desktop rig, driven with the mouse and keyboard: the sound of a
 # run, the stop screen (centred, on top, off the taskbar) whatever the user did to the window
-# during the run, and a failed Start.
+# during the run, a failed Start, wall-clock steps and summer time under a run, and the remaining
+# time in a 12-hour locale.
 
 setup() {
     source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
@@ -170,4 +171,78 @@ stop_screen_shown() {
     rig_wait_for 5 eval '[[ $(panel_text "$WID") == *00:00:00* ]]'
     rig_lacks_state "$WID" _NET_WM_STATE_ABOVE
     rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+}
+
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# The panel's time (h:mm:ss or hh:mm:ss) as seconds.
+shown_seconds() {
+    local text
+    text=$(panel_text "$1")
+    [[ $text =~ ([0-9]+):([0-9]{2}):([0-9]{2}) ]] || { echo "panel reads '$text'" >&2; return 1; }
+    echo $((10#${BASH_REMATCH[1]} * 3600 + 10#${BASH_REMATCH[2]} * 60 + 10#${BASH_REMATCH[3]}))
+}
+
+# remaining_is WID DURATION_S START_US: the panel shows DURATION_S less the time since START_US,
+# within 1.5 s (the tick, the screenshot and OCR).
+remaining_is() {
+    local before shown after
+    before=$(now_us)
+    shown=$(shown_seconds "$1") || return 1
+    after=$(now_us)
+    awk -v d="$2" -v s="$3" -v b="$before" -v a="$after" -v shown="$shown" 'BEGIN {
+        want = d - ((b + a) / 2 - s) / 1e6
+        if (shown < want - 1.5 || shown > want + 1.5) {
+            printf "panel shows %d s left, wanted %.1f\n", shown, want > "/dev/stderr"; exit 1
+        }
+    }'
+}
+
+@test "a run keeps its time through the wall clock put back an hour, forward ten minutes and into summer time" {
+    # Berlin's summer time begins 2 s into the run; the steps come at 4 s and 6 s.
+    export TZ=Europe/Berlin
+    local change offset_file=$BATS_TEST_TMPDIR/faketime duration=25 start_us offset stop_us
+    change=$(date -d '2027-03-28 01:00:00 UTC' +%s)
+    rig_faketime_start "$offset_file" "$COUNTDOWN" >/dev/null
+    WID=$(rig_wait_window "$RIG_LAST_PID" 30)
+    type_into "$WID" $SECONDS_LIST "$duration"
+
+    offset=$((change - 2 - $(date +%s)))
+    rig_faketime_shift "$offset_file" "+$offset"
+    start_us=$(now_us)
+    rig_click_at "$WID" $START
+    rig_wait_for 5 remaining_is "$WID" "$duration" "$start_us"
+
+    after_s() { (($(now_us) - start_us >= $1 * 1000000)); }
+    rig_wait_for 10 after_s 3
+    remaining_is "$WID" "$duration" "$start_us"
+    rig_wait_for 10 after_s 4
+    rig_faketime_shift "$offset_file" "+$((offset - 3600))"
+    rig_wait_for 2 remaining_is "$WID" "$duration" "$start_us"
+    rig_wait_for 10 after_s 6
+    rig_faketime_shift "$offset_file" "+$((offset - 3000))"
+    rig_wait_for 2 remaining_is "$WID" "$duration" "$start_us"
+
+    rig_wait_for 30 stop_screen_shown "$WID" || describe "$WID"
+    stop_us=$(now_us)
+    # STOP at the first tick after 25 s; seen through a screenshot poll (about 0.2 s each).
+    awk -v s="$start_us" -v e="$stop_us" -v d="$duration" 'BEGIN {
+        t = (e - s) / 1e6; printf "STOP seen %.2f s after Start\n", t
+        exit !(t >= d - 0.1 && t <= d + 1.0) }'
+}
+
+@test "in a 12-hour locale the remaining time reads as a duration; Return starts the run" {
+    export LC_TIME=en_US.UTF-8
+    start_countdown
+    type_into "$WID" $SECONDS_LIST 19
+    # The list keeps the focus: Return reaches the default button.
+    rig_key Return
+    rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
+    # en_US pads its 12-hour hours, so the duration is "00:00:1x", with no marker.
+    reads_duration() {
+        local text
+        text=$(panel_text "$WID" | sed -e 's/^ //' -e 's/ $//')
+        [[ $text =~ ^00:00:1[0-9]$ ]] || { echo "read: '$text'" >&2; return 1; }
+    }
+    rig_wait_for 8 reads_duration
 }

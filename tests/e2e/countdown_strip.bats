@@ -1,7 +1,7 @@
 #!/usr/bin/env bats
 # The strip timer on the desktop rig: the strip along the top of the work area and its colours,
-# its taskbar entries, a dock appearing at the top, the stop screen, and the strip closed during
-# a run.
+# its taskbar entries, a dock appearing at the top, the stop screen, the strip closed during a
+# run, keys at the STOP window, and a RandR size change during a run.
 
 setup() {
     source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
@@ -218,4 +218,50 @@ tone_heard() {
     rig_wait_for 15 stop_shown
     rig_wait_for 10 form1_reads_stop
     rig_wait_for 5 tone_heard "$START_MARK" 500
+}
+
+@test "Space, Return and Enter at the STOP window start no other run" {
+    start_strip_timer
+    choose 0 2
+    press_start
+    rig_wait_for 20 stop_shown
+    rig_wait_for 10 form1_reads_stop
+    rig_wait_for 5 rig_has_state "$FORM1" _NET_WM_STATE_FOCUSED
+    rig_key space Return KP_Enter
+    # A new run would hide this window and map the strip at once; give it a second to show.
+    sleep 1
+    stop_shown
+    rig_is_unmapped "$STRIP"
+    form1_reads_stop
+}
+
+# nested_desktop: a screen of the test's own whose size RandR can change (Xephyr, shown on the
+# rig's; the rig's Xvfb offers only its start-up size), with IceWM as on the rig. Points
+# DISPLAY at it.
+nested_desktop() {
+    local fdfile=$BATS_TEST_TMPDIR/display n
+    rig_start_app sh -c 'exec Xephyr -screen 1280x800 -nolisten tcp -ac -displayfd 4 4>"$1"' \
+        sh "$fdfile" >/dev/null
+    displayed() { [[ -s $fdfile ]]; }
+    rig_wait_for 20 displayed
+    n=$(<"$fdfile")
+    export DISPLAY=:$n
+    rig_start_app env HOME="$BATS_TEST_TMPDIR" ICEWM_PRIVCFG="$HORAE_RIG_DIR/icewm" icewm >/dev/null
+    rig_wait_for 20 rig_workarea >/dev/null
+}
+
+@test "a RandR size change during a run: the strip follows the work area and STOP centres on the new screen" {
+    nested_desktop
+    start_strip_timer
+    choose 0 9
+    press_start
+    rig_wait_for 5 strip_along_top
+
+    xrandr -s 1024x768
+    resized() { [ "$(rig_screen_size)" = "1024 768" ]; }
+    rig_wait_for 5 resized
+    workarea_narrower() { [ "$(rig_workarea | cut -d' ' -f3)" = 1024 ]; }
+    rig_wait_for 5 workarea_narrower
+    rig_wait_for 5 strip_along_top
+    rig_wait_for 20 stop_shown
 }

@@ -168,8 +168,8 @@ TEST(DisplayPanel, ANewCaptionRepaintsOnlyTheGlyphsThatChanged) {
     panel.SetCaption(QStringLiteral("12:34:57"));
     ASSERT_TRUE(WaitFor([&] { return !regions.painted.isEmpty(); }, 2000));
     EXPECT_EQ(regions.painted,
-              QRegion(GlyphCache().Changed(panel.font(), origin, QStringLiteral("12:34:56"), origin,
-                                           QStringLiteral("12:34:57"))));
+              QRegion(GlyphCache().Changed(panel.DrawnFont(), origin, QStringLiteral("12:34:56"),
+                                           origin, QStringLiteral("12:34:57"))));
     EXPECT_LT(regions.painted.boundingRect().width(), panel.width() / 4);
 
     regions.painted = QRegion();

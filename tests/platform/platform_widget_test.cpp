@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
@@ -24,8 +25,10 @@
 #include "platform/application.h"
 #include "platform/beep.h"
 #include "platform/display_panel.h"
+#include "platform/text_fit.h"
 #include "platform/widgets.h"
 #include "platform/window_manager.h"
+#include "tests/support/accessible_events.h"
 #include "tests/support/box_closer.h"
 #include "tests/support/centred.h"
 #include "tests/support/recreatable_window.h"
@@ -101,8 +104,44 @@ TEST(ToQColor, NamedAndSystemColours) {
     EXPECT_EQ(ToQColor(TColor::clYellow), QColor(255, 255, 0));
     EXPECT_EQ(ToQColor(TColor::clLime), QColor(0, 255, 0));
     EXPECT_EQ(ToQColor(TColor::clGreen), QColor(0, 128, 0));
-    EXPECT_EQ(ToQColor(TColor::clWindowText), QApplication::palette().color(QPalette::WindowText));
-    EXPECT_EQ(ToQColor(TColor::clBackground), QColor(0, 128, 128));
+    // Fixed, whatever the theme: black text on the forms' light colours, a white desktop.
+    EXPECT_EQ(ToQColor(TColor::clWindowText), QColor(0, 0, 0));
+    EXPECT_EQ(ToQColor(TColor::clBackground), QColor(255, 255, 255));
+}
+
+// --- Text size rules -------------------------------------------------------------------------
+
+TEST(FittedPixelSize, KeepsTheSizeThatFitsAndShrinksTheRestInProportion) {
+    const struct {
+        double textWidth;
+        int size;
+        double panelWidth;
+        int expected;
+    } cases[] = {
+        {400, 140, 535, 140},                  // fits: never grows to fill the panel
+        {535, 140, 535, 140},                  // exactly as wide
+        {950, 173, 671, 122},                  // the 12-hour clock text: 173 * 671 / 950 = 122.2
+        {536, 140, 535, 139},                  // a pixel too wide is a size smaller
+        {1000, 10, 1, 1},                      // never below 1
+        {100, 28, 0, 1},                       // a panel of no width
+        {100, 28, -5, 1},     {0, 21, 0, 21},  // an empty caption keeps its size
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FittedPixelSize(c.textWidth, c.size, c.panelWidth), c.expected)
+            << c.textWidth << " wide at " << c.size << " in " << c.panelWidth;
+}
+
+TEST(GrownPixelSize, GrowsInProportionToThePanelHeight) {
+    const struct {
+        int designSize, designHeight, height, expected;
+    } cases[] = {
+        {140, 182, 182, 140}, {140, 182, 364, 280},
+        {140, 182, 91, 70},   {140, 182, 200, 154},  // 153.8 rounded
+        {140, 182, 0, 1},     {140, 0, 364, 140},    // no design height: fixed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GrownPixelSize(c.designSize, c.designHeight, c.height), c.expected)
+            << c.designSize << " at " << c.designHeight << " -> " << c.height;
 }
 
 // --- Display panel ---------------------------------------------------------------------------
@@ -156,16 +195,33 @@ TEST(DisplayPanel, FillsWithItsColourAndCentresTheCaptionOnTheWBox) {
     EXPECT_NEAR(digits.bottom(), ink.bottom(), 1.0);
 }
 
-TEST(DisplayPanel, CaptionWiderThanThePanelIsCutOnBothSides) {
+TEST(DisplayPanel, CaptionWiderThanThePanelShrinksToFitWhole) {
     DisplayPanel panel;
     panel.resize(120, 80);
     panel.setFont(DesignFont(QStringLiteral("Times New Roman"), 60, true));
     panel.SetCaption(QStringLiteral("0:00:00"));
     const QImage image = Render(panel);
     const QRect ink = InkBox(image, ToQColor(TColor::clAqua));
-    EXPECT_EQ(ink.left(), 0);
-    EXPECT_EQ(ink.right(), 119);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.left(), 0) << "not cut on the left";
+    EXPECT_LT(ink.right(), 119) << "not cut on the right";
+    EXPECT_GT(ink.width(), 100) << "as large as fits, not smaller";
+    EXPECT_LT(panel.DrawnFont().pixelSize(), 60);
+    EXPECT_EQ(panel.font().pixelSize(), 60) << "the design font is left as it is";
     EXPECT_FALSE(HasPixel(image, Qt::magenta)) << "nothing left unpainted";
+
+    // A caption that fits is drawn at the design size, however wide the panel.
+    panel.resize(1000, 80);
+    EXPECT_EQ(panel.DrawnFont().pixelSize(), 60);
+    // A growing panel grows the font with its height, still within its width.
+    panel.SetDesignHeight(80);
+    panel.resize(1000, 160);
+    EXPECT_EQ(panel.DrawnFont().pixelSize(), 120);
+    panel.resize(200, 160);
+    EXPECT_LT(panel.DrawnFont().pixelSize(), 120);
+    const QRect narrow = InkBox(Render(panel), ToQColor(TColor::clAqua));
+    EXPECT_GT(narrow.left(), 0);
+    EXPECT_LT(narrow.right(), 199);
 }
 
 TEST(DisplayPanel, FontColourAndAccessibleName) {
@@ -175,8 +231,27 @@ TEST(DisplayPanel, FontColourAndAccessibleName) {
     panel.SetFontColor(TColor::clGreen);
     panel.SetCaption(QStringLiteral("8:88"));
     EXPECT_TRUE(HasPixel(Render(panel), QColor(0, 128, 0)));
-    EXPECT_EQ(panel.accessibleName(), QStringLiteral("8:88"));
     EXPECT_EQ(panel.Caption(), QStringLiteral("8:88"));
+}
+
+TEST(DisplayPanel, IsALabelWhoseValueIsItsCaptionAndAnnouncesOnlyWhenTold) {
+    DisplayPanel panel;
+    panel.resize(200, 60);
+    panel.setAccessibleName(QStringLiteral("Time remaining"));
+    horae::testing::AccessibleEvents events;
+    panel.SetCaption(QStringLiteral("0:04:59"));
+    panel.SetCaption(QStringLiteral("0:04:58"));
+    panel.SetColor(TColor::clRed);
+    EXPECT_EQ(events.events.size(), 0u) << "ordinary ticks tell assistive technology nothing";
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&panel);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::StaticText);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Time remaining"));
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("0:04:58"));
+
+    panel.Announce();
+    EXPECT_EQ(events.Count(&panel, QAccessible::ValueChanged), 1);
 }
 
 class PaintCounter : public QObject {

@@ -305,13 +305,14 @@ rig_watch_pixel() {
     echo "$RIG_LAST_LOG"
 }
 
-# rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block).
+# rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block), in the
+# languages of $RIG_OCR_LANG (tesseract's -l; eng unless set).
 rig_ocr() {
     local tmp
     tmp=$(mktemp --suffix=.png) || return 1
     import -window root -crop "${3}x${4}+$1+$2" +repage -resize 300% -colorspace Gray "$tmp" ||
         { rm -f "$tmp"; _rig_fail "rig_ocr: import failed"; return 1; }
-    tesseract "$tmp" stdout --psm "${RIG_OCR_PSM:-6}" 2>/dev/null | sed '/^[[:space:]]*$/d'
+    tesseract "$tmp" stdout -l "${RIG_OCR_LANG:-eng}" --psm "${RIG_OCR_PSM:-6}" 2>/dev/null | sed '/^[[:space:]]*$/d'
     local rc=${PIPESTATUS[0]}
     rm -f "$tmp"
     ((rc == 0)) || _rig_fail "rig_ocr: tesseract failed"

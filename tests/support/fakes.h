@@ -87,6 +87,7 @@ class RecordingView : public CountdownView {
         events.emplace_back(Stop{});
         if (onStopped) onStopped();
     }
+    void Announce() override { announcements.push_back(text_); }
 
     const std::string& Text() const { return text_; }
     TColor Color() const { return color_; }
@@ -96,6 +97,7 @@ class RecordingView : public CountdownView {
     int stops = 0;
     std::function<void()> onStopped;  // runs inside Stopped, e.g. to look at the run or beep
     std::vector<Event> events;
+    std::vector<std::string> announcements;  // the text shown at each Announce
 
   private:
     std::string text_;

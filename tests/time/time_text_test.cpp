@@ -92,6 +92,46 @@ TEST(TimeText, DropsDaysAndWritesTheMagnitudeBelowZero) {
     }
 }
 
+// A remaining time keeps the locale's leading zero and separator but never takes the 12-hour
+// clock: five minutes left is not "12:05:00 AM".
+TEST(DurationText, WritesEveryShapeOnThe24HourClock) {
+    const TimeValue almostFive = MakeTime(0, 4, 59, 0);
+    const TimeValue longRun = MakeTime(13, 7, 9, 0);
+    const TextCase cases[] = {
+        {"plain", almostFive, Settings("h:mm:ss"), "0:04:59"},
+        {"zero", almostFive, Settings("hh:mm:ss"), "00:04:59"},
+        {"marker after", almostFive, Settings("h:mm:ss AMPM"), "0:04:59"},
+        {"marker before", almostFive, Settings("AMPM h:mm:ss"), "0:04:59"},
+        {"zero, marker after", almostFive, Settings("hh:mm:ss AMPM"), "00:04:59"},
+        {"zero, marker before", almostFive, Settings("AMPM hh:mm:ss"), "00:04:59"},
+        {"past noon, marker after", longRun, Settings("h:mm:ss AMPM"), "13:07:09"},
+        {"past noon, zero, marker before", longRun, Settings("AMPM hh:mm:ss"), "13:07:09"},
+        {"zero time, marker after", 0.0, Settings("h:mm:ss AMPM"), "0:00:00"},
+        {"separator .", almostFive, Settings("h:mm:ss AMPM", "."), "0.04.59"},
+        {"separator ., zero", longRun, Settings("hh:mm:ss", "."), "13.07.09"},
+        {"empty separator", almostFive, Settings("h:mm:ss AMPM", ""), "00459"},
+        {"empty separator, zero", almostFive, Settings("hh:mm:ss", ""), "000459"},
+        {"multi-byte markers unused", almostFive, Settings("AMPM h:mm:ss", ":", "ص", "م"),
+         "0:04:59"},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(DurationText(c.value, c.settings), c.expected) << c.what;
+    }
+}
+
+TEST(DurationText, RoundsTruncatesAndDropsDaysAsTimeText) {
+    const RegionalSettings twelveHour = Settings("h:mm:ss AMPM");
+    const TextCase cases[] = {
+        {"4 min 59.8 s", Ms(299'800), twelveHour, "0:04:59"},
+        {"59.9996 s", Ms(59'999.6), twelveHour, "0:01:00"},
+        {"61 s below zero", -MakeTime(0, 1, 1, 0), twelveHour, "0:01:01"},
+        {"a whole day", 1.0, twelveHour, "0:00:00"},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(DurationText(c.value, c.settings), c.expected) << c.what;
+    }
+}
+
 // Times of day and remaining times are differences of large day counts, which are rarely
 // exact: every second of a day must still come out as itself.
 TEST(TimeText, EverySecondOfADayAsADifferenceOfLargeValues) {

@@ -1,0 +1,34 @@
+#pragma once
+// Which of Qt's platforms a program runs on, chosen before the application object exists.
+
+#include <string>
+#include <string_view>
+
+namespace horae::platform {
+
+struct PlatformChoice {
+    enum class Kind {
+        kAsChosen,  // a platform that needs no display (offscreen, minimal, vnc...): the user's
+        kX11,       // xcb, directly or through XWayland
+        kNativeWayland,  // only a Wayland display: the window manager's features are left out
+        kNoDisplay,      // nothing to show windows on: the program cannot start
+    };
+    Kind kind;
+    // The one line the program prints on standard error, without the program's name; may be empty.
+    std::string notice;
+};
+
+// chosen: the user's QT_QPA_PLATFORM (empty when unset); display: DISPLAY; x11 and wayland:
+// whether an X11 or a Wayland display answers a connection.
+PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display, bool x11,
+                              bool wayland);
+
+// Applies the choice for this process: sets QT_QPA_PLATFORM, prints the notice prefixed by the
+// program's name, and ends the process with status 1 when there is no display.
+void ChoosePlatformForProcess(const char* programPath);
+
+// Running natively on Wayland, where a window can neither stay on top nor place itself nor be
+// only a taskbar entry.
+bool NativeWayland();
+
+}  // namespace horae::platform
