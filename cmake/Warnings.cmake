@@ -1,4 +1,4 @@
-# horae::warnings: the warning set every target of the project builds with.
+# horae::warnings: the warning set of the project; every target gets it through horae::options.
 add_library(horae_warnings INTERFACE)
 add_library(horae::warnings ALIAS horae_warnings)
 target_compile_options(horae_warnings INTERFACE

@@ -32,7 +32,11 @@ void ApplicationWindow::Update() {
     // iconic window at once, and minimising it again never ends.
     if (NativeWayland()) return;
     bool anyVisible = false;
-    for (const auto& form : forms_) anyVisible = anyVisible || (form && form->isVisible());
+    for (const auto& form : forms_) {
+        // One read of the guarded pointer: GCC's optimiser cannot tell that two reads agree.
+        const QWidget* shown = form.data();
+        anyVisible = anyVisible || (shown && shown->isVisible());
+    }
     if (anyVisible && !isVisible())
         // Mapped iconic, the window is only its taskbar entry.
         showMinimized();
@@ -58,7 +62,8 @@ void ApplicationWindow::changeEvent(QEvent* event) {
 
 void ApplicationWindow::BringFormsBack() {
     QWidget* active = nullptr;
-    for (const auto& form : forms_) {
+    for (const auto& guarded : forms_) {
+        QWidget* form = guarded.data();
         if (!form || !form->isVisible()) continue;
         if (form->windowState() & Qt::WindowMinimized) form->showNormal();
         form->raise();

@@ -6,21 +6,21 @@
 namespace horae {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TimeValue Now() = 0;
 };
 
 // The local wall clock (CurrentTime); what the clock program shows.
 class WallClock final : public Clock {
-public:
+  public:
     TimeValue Now() override;
 };
 
 // A clock that does not jump with the wall clock and keeps counting through suspend
 // (CLOCK_BOOTTIME), in TimeValue units; what a countdown measures a duration against.
 class RunClock final : public Clock {
-public:
+  public:
     TimeValue Now() override;
 };
 

@@ -23,8 +23,8 @@ TForm2::TForm2(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     hp::SetEmptyTitle(this);
     setGeometry(908, 8, 108, kHeight);
-    hp::FillBackground(this, TColor::clBackground);
     // Its colour key names no colour, so no pixel is see-through: the window is plain opaque.
+    hp::FillBackground(this, TColor::clBackground);
     setAttribute(Qt::WA_QuitOnClose, false);
     hp::SetStayOnTop(this, true);
 

@@ -10,7 +10,8 @@
 
 RIG_TOOLS_DIR=${RIG_TOOLS_DIR:-${HORAE_BUILD_DIR:-}/tests/rig}
 RIG_APPS_FILE=${RIG_APPS_FILE:-$(mktemp "${BATS_TEST_TMPDIR:-${TMPDIR:-/tmp}}/rig-apps.XXXXXX")}
-RIG_FAKETIME_LIB=${RIG_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+# The preloaded library must match the programs, so it is the one for the compiler's architecture.
+RIG_FAKETIME_LIB=${RIG_FAKETIME_LIB:-/usr/lib/$(gcc -print-multiarch)/faketime/libfaketime.so.1}
 RIG_RATE=48000
 RIG_POLL_S=0.05
 RIG_LAST_PID=

@@ -1,7 +1,10 @@
 #pragma once
 // Points a test process at the desktop rig: reads the file named by HORAE_RIG_ENV (lines
-// NAME=VALUE) into the environment. Does nothing when the variable is unset.
+// NAME=VALUE) into the environment.
+
+#include <string>
 
 namespace horae::testing {
-void ApplyRigEnvironment();
-}
+// False, with the reason in *error, when the file cannot be read.
+bool ApplyRigEnvironment(const char* path, std::string* error);
+}  // namespace horae::testing

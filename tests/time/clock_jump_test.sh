@@ -2,7 +2,8 @@
 # The wall clock jumps under libfaketime (-1 h, then +10 min); the run clock must not.
 set -euo pipefail
 probe=$1
-lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+# The one for the compiler's architecture, as the probe is.
+lib=/usr/lib/$(gcc -print-multiarch)/faketime/libfaketime.so.1
 [ -e "$lib" ] || { echo "libfaketime missing: $lib"; exit 1; }
 offset=$(mktemp)
 trap 'rm -f "$offset"' EXIT

@@ -1,0 +1,79 @@
+# The kinds of test, each with its CTest label, so that `ctest -L unit` runs the fast set alone:
+#   unit    no display: the plain libraries, scripts and the checks of the source tree
+#   widget  forms and widgets on Qt's offscreen platform
+#   rig     on the desktop rig (Xvfb, a window manager with a taskbar, a sound server)
+#   e2e     the real programs, driven from outside (on the rig, or with a display of their own)
+# The gtest cases of a binary are named FOLDER.Suite.Case, FOLDER being the test's folder under
+# tests/ (time.TimeText.WritesTheHour). Other tests are named in full, FOLDER.name.
+#
+# The rig is a CTest fixture started once per ctest run; tests that use it hold the desktop lock,
+# so no two of them share the screen at once.
+set(HORAE_RIG_DIR ${CMAKE_BINARY_DIR}/rig)
+set(HORAE_RIG_ENV_FILE ${HORAE_RIG_DIR}/env)
+set(HORAE_LINK_GRAPH ${CMAKE_BINARY_DIR}/layers/links.txt)
+
+# The prefix of gtest case names in the calling folder: "time." in tests/time.
+macro(_horae_test_prefix out)
+    get_filename_component(${out} ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    string(APPEND ${out} .)
+endmacro()
+
+# horae_unit_gtest(TARGET): the gtest cases of TARGET, which needs no display.
+function(horae_unit_gtest target)
+    _horae_test_prefix(prefix)
+    gtest_discover_tests(${target} TEST_PREFIX ${prefix} PROPERTIES LABELS unit)
+endfunction()
+
+# horae_widget_gtest(TARGET [ENVIRONMENT NAME=VALUE...]): the gtest cases of a TARGET built on
+# tests/support's qt_test_main, offscreen. Listed when ctest runs (PRE_TEST), so that building
+# never starts a GUI program.
+function(horae_widget_gtest target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" ENVIRONMENT)
+    _horae_test_prefix(prefix)
+    set(environment "")
+    if(arg_ENVIRONMENT)
+        set(environment ENVIRONMENT "${arg_ENVIRONMENT}")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${prefix}
+        PROPERTIES LABELS widget ${environment})
+endfunction()
+
+# horae_rig_gtest(TARGET): the gtest cases of a TARGET built on qt_test_main, on the rig's display.
+function(horae_rig_gtest target)
+    _horae_test_prefix(prefix)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${prefix}
+        PROPERTIES LABELS rig FIXTURES_REQUIRED rig RESOURCE_LOCK desktop
+                   ENVIRONMENT "HORAE_RIG_ENV=${HORAE_RIG_ENV_FILE}")
+endfunction()
+
+# horae_unit_test(NAME COMMAND...): a command that needs no display.
+function(horae_unit_test name)
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES LABELS unit)
+endfunction()
+
+# horae_rig_test(NAME COMMAND...): a command run on the rig, with the rig's environment and
+# HORAE_BUILD_DIR (where the programs are) set.
+function(horae_rig_test name)
+    _horae_add_rig_test(${name} rig ${ARGN})
+endfunction()
+
+# horae_e2e_test(NAME COMMAND...): an end-to-end run of the programs on the rig, as horae_rig_test.
+function(horae_e2e_test name)
+    _horae_add_rig_test(${name} e2e ${ARGN})
+endfunction()
+
+# horae_e2e_test_without_rig(NAME COMMAND...): the programs run from outside with a display of
+# the test's own or none, not the rig's.
+function(horae_e2e_test_without_rig name)
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES LABELS e2e)
+endfunction()
+
+function(_horae_add_rig_test name label)
+    add_test(NAME ${name}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/rig/with-rig ${HORAE_RIG_ENV_FILE} ${ARGN})
+    set_tests_properties(${name} PROPERTIES LABELS ${label} FIXTURES_REQUIRED rig
+        RESOURCE_LOCK desktop
+        ENVIRONMENT "HORAE_BUILD_DIR=${CMAKE_BINARY_DIR};HORAE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,7 @@
+#include "Unit1.h"
+
+#include "apps/clock/Unit1.h"
+#include "apps/countdown/Unit1.h"
+#include "apps/shared.h"
+#include "forms/place.h"
+#include "platform/panel.h"

@@ -1,0 +1,6 @@
+#pragma once
+#include <QWidget>
+#include <vector>
+
+#include "core/colour.h"
+#include "time/value.h"

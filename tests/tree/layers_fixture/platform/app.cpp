@@ -1,0 +1,7 @@
+#include <clocale>
+#include <cstdlib>
+
+void Start() {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    std::setlocale(LC_ALL, "");
+}
