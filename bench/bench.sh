@@ -18,6 +18,11 @@ csv=${BENCH_OUT:-$top/bench/results.csv}
 work=$(mktemp -d /tmp/horae-bench.XXXXXX)
 rig=$work/rig
 
+# Wall-clock microseconds.
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+# A pause of 0 to 999 ms, evenly spread, so that runs start at random phases of the second.
+random_pause() { sleep "$(printf '0.%03d' $((RANDOM % 1000)))"; }
+
 progress() { printf '\r\033[K%s' "$*" >&2; }
 say() { printf '\r\033[K%s\n' "$*" >&2; }
 
@@ -164,12 +169,12 @@ round() { # ROUND LOAD
     for name in "${order[@]}"; do
         progress "round $1 ($2): starting $name"
         read -r pid wid <<<"$(launch "$name" "$1" "$2")"
-        pids+=("$pid") wids+=("$wid") started+=("$(_rig_now_us)")
+        pids+=("$pid") wids+=("$wid") started+=("$(now_us)")
         sleep 0.5
     done
     local i
     for i in "${!order[@]}"; do
-        local wait_us=$((started[i] + 10000000 - $(_rig_now_us)))
+        local wait_us=$((started[i] + 10000000 - $(now_us)))
         ((wait_us > 0)) && sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
         read -r rss pss uss <<<"$(memory "${pids[i]}")"
         record "${order[i]}" "$1" "$2" rss_kib "$rss"
@@ -177,7 +182,7 @@ round() { # ROUND LOAD
         record "${order[i]}" "$1" "$2" uss_kib "$uss"
     done
     local cpu0=() sw0=() t0 t1
-    t0=$(_rig_now_us)
+    t0=$(now_us)
     for i in "${!order[@]}"; do cpu0+=("$(cpu_ns "${pids[i]}")") sw0+=("$(switches "${pids[i]}")"); done
     local turns=()
     for i in "${!order[@]}"; do
@@ -192,7 +197,7 @@ round() { # ROUND LOAD
         sleep 1
         left=$((left - 1))
     done
-    t1=$(_rig_now_us)
+    t1=$(now_us)
     for i in "${!order[@]}"; do
         local cpu sw
         cpu=$(($(cpu_ns "${pids[i]}") - cpu0[i]))
@@ -225,7 +230,7 @@ stop_runs() { # NAME LOAD
         if [[ $name == countdown ]]; then move_to "$wid" 0 450; fi
         [[ $name == countdown ]] && { click_in "$wid" 229 222; rig_type 2; }
         [[ $name == countdown_strip ]] && { click_in "$wid" 213 54; rig_type 2; }
-        sleep "0.$((RANDOM % 1000))"
+        random_pause
         # Red held longer than one tick: a flash is never that.
         "$probe" color $point 255 0 0 10000 300 >"$work/stop" &
         local watcher=$!
@@ -256,7 +261,7 @@ tone_runs() {
         wid=$(rig_wait_window "$pid" 20)
         click_in "$wid" 340 200
         click_in "$wid" 229 222 && rig_type 17
-        sleep "0.$((RANDOM % 1000))"
+        random_pause
         local mark clicked
         mark=$(rig_record_mark)
         clicked=$(probe_click "$wid" 416 260)

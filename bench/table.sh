@@ -22,6 +22,6 @@ sort -t, -k3,3 -k4,4 -k1,1 -k5,5g <(tail -n +2 "$1") | awk -F, '
             split(rows[i], r, SUBSEP)
             key = r[2] SUBSEP r[3]
             ratio = (key in ref && ref[key] > 0 && r[1] != "qt_reference") ? sprintf("%.2fx", r[4] / ref[key]) : ""
-            printf "| %-15s | %-6s | %-18s | %10.2f | %10.2f | %5d | %7s |\n", r[1], r[2], r[3], r[4], r[5], r[6], ratio
+            printf "| %-15s | %-6s | %-18s | %10.3f | %10.3f | %5d | %7s |\n", r[1], r[2], r[3], r[4], r[5], r[6], ratio
         }
     }'

@@ -7,9 +7,11 @@
 # tests/ (time.TimeText.WritesTheHour). Other tests are named in full, FOLDER.name.
 #
 # The rig is a CTest fixture started once per ctest run; tests that use it hold the desktop lock,
-# so no two of them share the screen at once.
+# so no two of them share the screen at once. A second rig runs Openbox with a tint2 taskbar
+# (fixture rig_openbox, lock desktop_openbox), so that its tests run beside the first's.
 set(HORAE_RIG_DIR ${CMAKE_BINARY_DIR}/rig)
 set(HORAE_RIG_ENV_FILE ${HORAE_RIG_DIR}/env)
+set(HORAE_RIG_OPENBOX_DIR ${CMAKE_BINARY_DIR}/rig-openbox)
 set(HORAE_LINK_GRAPH ${CMAKE_BINARY_DIR}/layers/links.txt)
 
 # The prefix of gtest case names in the calling folder: "time." in tests/time.
@@ -52,13 +54,14 @@ function(horae_unit_test name)
     set_tests_properties(${name} PROPERTIES LABELS unit)
 endfunction()
 
-# horae_rig_test(NAME COMMAND...): a command run on the rig, with the rig's environment and
-# HORAE_BUILD_DIR (where the programs are) set.
+# horae_rig_test(NAME [WM openbox] COMMAND...): a command run on the rig (the Openbox rig with
+# WM openbox), with the rig's environment and HORAE_BUILD_DIR (where the programs are) set.
 function(horae_rig_test name)
     _horae_add_rig_test(${name} rig ${ARGN})
 endfunction()
 
-# horae_e2e_test(NAME COMMAND...): an end-to-end run of the programs on the rig, as horae_rig_test.
+# horae_e2e_test(NAME [WM openbox] COMMAND...): an end-to-end run of the programs on the rig, as
+# horae_rig_test.
 function(horae_e2e_test name)
     _horae_add_rig_test(${name} e2e ${ARGN})
 endfunction()
@@ -71,9 +74,23 @@ function(horae_e2e_test_without_rig name)
 endfunction()
 
 function(_horae_add_rig_test name label)
-    add_test(NAME ${name}
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/rig/with-rig ${HORAE_RIG_ENV_FILE} ${ARGN})
-    set_tests_properties(${name} PROPERTIES LABELS ${label} FIXTURES_REQUIRED rig
-        RESOURCE_LOCK desktop
+    set(env_file ${HORAE_RIG_ENV_FILE})
+    set(fixture rig)
+    set(lock desktop)
+    set(command ${ARGN})
+    list(GET command 0 first)
+    if(first STREQUAL "WM")
+        list(GET command 1 wm)
+        if(NOT wm STREQUAL "openbox")
+            message(FATAL_ERROR "${name}: no rig with the window manager ${wm}")
+        endif()
+        set(env_file ${HORAE_RIG_OPENBOX_DIR}/env)
+        set(fixture rig_openbox)
+        set(lock desktop_openbox)
+        list(REMOVE_AT command 0 1)
+    endif()
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/rig/with-rig ${env_file} ${command})
+    set_tests_properties(${name} PROPERTIES LABELS ${label} FIXTURES_REQUIRED ${fixture}
+        RESOURCE_LOCK ${lock}
         ENVIRONMENT "HORAE_BUILD_DIR=${CMAKE_BINARY_DIR};HORAE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -37,6 +37,10 @@ void ReloadSettings(int category) {
 // Runs before the QApplication base is built: the platform plugin is chosen there.
 int& PrepareEnvironment(int& argc, char** argv) {
     ChoosePlatformForProcess(argc > 0 ? argv[0] : nullptr);
+    // Repaints go to the X server through the socket instead of shared memory: with shared
+    // memory Qt waits for a round trip before each repaint of an area it sent before, which
+    // wakes both of its threads once more a second; the areas our displays repaint are small.
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
     return argc;
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <utility>
 
 #include "platform/text_fit.h"
 #include "platform/widgets.h"
@@ -55,9 +56,14 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
 
 void DisplayPanel::SetCaption(const QString& caption) {
     if (caption == caption_) return;
-    caption_ = caption;
+    const Layout was = CurrentLayout();
+    const QString wasCaption = std::exchange(caption_, caption);
     layout_.reset();
-    update();
+    const Layout& now = CurrentLayout();
+    if (now.font == was.font)
+        update(glyphs_.Changed(now.font, was.origin, wasCaption, now.origin, caption_));
+    else
+        update();
 }
 
 void DisplayPanel::SetColor(horae::TColor color) {
@@ -119,7 +125,7 @@ void DisplayPanel::paintEvent(QPaintEvent* /*event*/) {
     const Layout& layout = CurrentLayout();
     painter.setFont(layout.font);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(layout.origin, caption_);
+    glyphs_.Draw(painter, layout.origin, caption_);
 }
 
 void DisplayPanel::changeEvent(QEvent* event) {

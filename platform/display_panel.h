@@ -1,7 +1,8 @@
 #pragma once
 // A panel filled with its colour and its caption drawn on one line, centred horizontally,
 // centred vertically on the height of "W", clipped. A caption wider than the panel is drawn in
-// the largest size of its font that fits. Setting an equal caption or colour does nothing.
+// the largest size of its font that fits. Setting an equal caption or colour does nothing; a
+// new caption in the same drawn font repaints only the glyphs that changed.
 
 #include <QFont>
 #include <QPointF>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "core/colors.h"
+#include "platform/glyph_cache.h"
 
 namespace horae::platform {
 
@@ -53,6 +55,7 @@ class DisplayPanel : public QWidget {
     horae::TColor color_ = horae::TColor::clAqua;
     int designHeight_ = 0;
     mutable std::optional<Layout> layout_;
+    GlyphCache glyphs_;
 };
 
 }  // namespace horae::platform

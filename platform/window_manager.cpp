@@ -149,22 +149,6 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t w) {
     return std::nullopt;
 }
 
-// The window's frame in its own (device-independent) pixels; none while not known.
-std::optional<QMargins> FrameOf(QWidget* window) {
-    window->winId();  // the native window, so that its frame can be known or asked for
-    if (xcb_connection_t* c = X11Connection()) {
-        const std::optional<QMargins> extents = FrameExtents(c, XWindowOf(window));
-        if (!extents) return std::nullopt;
-        const qreal ratio = window->devicePixelRatioF();
-        return QMargins(qRound(extents->left() / ratio), qRound(extents->top() / ratio),
-                        qRound(extents->right() / ratio), qRound(extents->bottom() / ratio));
-    }
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
-}
-
 bool Iconic(QWidget* window) {
     if (window->isMinimized()) return true;
     xcb_connection_t* c = X11Connection();
@@ -196,6 +180,8 @@ class WindowHints final : public QObject {
 
     std::optional<bool> above;
     std::optional<bool> skipTaskbar;
+    // The frame (device pixels) the window manager last reported while it managed the window.
+    std::optional<QMargins> reportedFrame;
 
     void Apply(Via via) {
         if (above)
@@ -225,6 +211,8 @@ class WindowHints final : public QObject {
             // Qt reports a map as an expose; the window manager has the window by now.
             waitingForMap_ = false;
             Apply(Via::kMessage);
+            if (xcb_connection_t* c = X11Connection(); c && Managed(c, XWindowOf(window_)))
+                if (auto frame = ReadFrameExtents(c, XWindowOf(window_))) reportedFrame = frame;
             if (centerWhenMapped_) {
                 centerWhenMapped_ = false;
                 Center(window_, true);
@@ -253,6 +241,29 @@ class WindowHints final : public QObject {
     bool waitingForMap_ = false;
     bool centerWhenMapped_ = false;
 };
+
+// The window's frame in its own (device-independent) pixels; none while not known. A withdrawn
+// window that was mapped before gets the frame reported then: Openbox zeroes
+// _NET_FRAME_EXTENTS when it withdraws a window.
+std::optional<QMargins> FrameOf(QWidget* window) {
+    window->winId();  // the native window, so that its frame can be known or asked for
+    if (xcb_connection_t* c = X11Connection()) {
+        const xcb_window_t w = XWindowOf(window);
+        WindowHints* hints = WindowHints::Of(window);  // from now on it keeps what is reported
+        const bool managed = Managed(c, w);
+        std::optional<QMargins> extents = managed ? std::nullopt : hints->reportedFrame;
+        if (!extents) extents = FrameExtents(c, w);
+        if (!extents) return std::nullopt;
+        if (managed) hints->reportedFrame = extents;
+        const qreal ratio = window->devicePixelRatioF();
+        return QMargins(qRound(extents->left() / ratio), qRound(extents->top() / ratio),
+                        qRound(extents->right() / ratio), qRound(extents->bottom() / ratio));
+    }
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
 
 // again: the window is mapped and this is the check with its real frame.
 void Center(QWidget* window, bool again) {

@@ -136,11 +136,14 @@ bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 void TForm1::Announce() { Panel1->Announce(); }
 
 void TForm1::Stopped() {
-    // Back in the normal state (a minimised window returns), centred, above everything.
+    // Back in the normal state (a minimised window returns), centred, above everything. The
+    // stop screen is painted as soon as the window is asked to the centre: staying on top
+    // waits for several window-manager replies, and the beep holds the thread.
     showNormal();
     horae::platform::CenterOnPrimaryScreen(this);
     ShowColor(TColor::clRed);
     ShowText("STOP");
+    Panel1->repaint();
     Panel1->Announce();
     horae::platform::SetStayOnTop(this, true);
     raise();
@@ -148,11 +151,7 @@ void TForm1::Stopped() {
     SelectFirstItems();
     Start->setEnabled(true);
     Button1->setEnabled(false);
-    if (CheckBox1->isChecked()) {
-        // The beep holds the thread; paint the stop screen first so it shows with the sound.
-        Panel1->repaint();
-        beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
-    }
+    if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     horae::platform::SetSkipTaskbar(this, true);
 }
 

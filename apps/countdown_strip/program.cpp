@@ -10,4 +10,6 @@ StripProgram::StripProgram(horae::Clock& clock, horae::Beeper& beeper,
     form1.SetStrip(&form2);
     applicationWindow.Follow(&form2);
     form1.show();
+    // Asked for, as a window manager may leave the focus on the strip, which was mapped first.
+    form1.activateWindow();
 }

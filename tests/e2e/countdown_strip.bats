@@ -129,7 +129,7 @@ tone_heard() {
     strip_along_top
     rig_has_state "$STRIP" _NET_WM_STATE_ABOVE
     [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "274 225" ]
-    rig_wait_for 5 rig_has_state "$FORM1" _NET_WM_STATE_FOCUSED
+    rig_wait_for 5 rig_is_active "$FORM1"
 
     # The user cannot move it: it goes back.
     xdotool windowmove "$STRIP" 200 300
@@ -186,7 +186,7 @@ tone_heard() {
     done
     ((seen_red && seen_yellow)) || { echo "red $seen_red, yellow $seen_yellow" >&2; false; }
 
-    rig_wait_for 20 stop_shown
+    rig_wait_for 20 stop_shown || { echo "Form1 outer: $(rig_outer_geometry "$FORM1")" >&2; false; }
     shown_mark=$(rig_record_mark)
     rig_wait_for 5 rig_is_unmapped "$STRIP"
     rig_wait_for 10 form1_reads_stop || { echo "read '$(form1_text)'" >&2; false; }
@@ -215,7 +215,7 @@ tone_heard() {
     # No window and no taskbar entry while the run goes on.
     rig_wait_for 5 taskbar_shows ""
 
-    rig_wait_for 15 stop_shown
+    rig_wait_for 15 stop_shown || { echo "Form1 outer: $(rig_outer_geometry "$FORM1")" >&2; false; }
     rig_wait_for 10 form1_reads_stop
     rig_wait_for 5 tone_heard "$START_MARK" 500
 }

@@ -239,6 +239,14 @@ rig_wm_state() {
 rig_has_state() { [[ " $(rig_wm_state "$1") " == *" $2 "* ]]; }
 rig_lacks_state() { ! rig_has_state "$1" "$2"; }
 
+# rig_is_active WID: WID is the window manager's active window (_NET_ACTIVE_WINDOW), the one
+# with the keyboard focus. (_NET_WM_STATE_FOCUSED is not set by every window manager.)
+rig_is_active() {
+    local v
+    v=$(xprop -root _NET_ACTIVE_WINDOW) || return 1
+    [[ $v =~ \#\ (0x[0-9a-f]+) ]] && (($(( BASH_REMATCH[1] )) == $(( $1 ))))
+}
+
 # rig_workarea: "x y w h" of the first desktop's work area.
 rig_workarea() {
     local v

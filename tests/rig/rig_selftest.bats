@@ -13,7 +13,7 @@ teardown() {
     rig_cleanup
 }
 
-@test "the display is 1280x800 and IceWM shows its taskbar at the bottom" {
+@test "the display is 1280x800 and the window manager shows its taskbar at the bottom" {
     xdpyinfo | grep -q 'dimensions: *1280x800 pixels'
     read -r x y w h <<<"$(rig_workarea)"
     [ "$x $y $w" = "0 0 1280" ]
