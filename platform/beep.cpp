@@ -70,6 +70,9 @@ struct PulseBeeper::Shared {
     std::uint64_t id = 0;  // of the latest tone asked for
     unsigned frequencyHz = 0, milliseconds = 0;
     Phase phase = Phase::Over;
+    // The latest tones the caller gave up on, kept apart from `id` so that the sound thread
+    // learns of them even when it runs only after later tones were asked for.
+    std::uint64_t droppedId = 0, overdueId = 0;
     bool stop = false;            // the beeper is going away
     bool finished = false;        // the sound thread has ended
     pa_mainloop* loop = nullptr;  // the sound thread's; freed by it once it has seen `stop`
@@ -109,11 +112,13 @@ class SoundThread {
         std::uint64_t id;
         unsigned frequencyHz, milliseconds;
         Phase phase;
+        std::uint64_t droppedId, overdueId;
     };
 
     Request Latest() {
         const std::lock_guard lock(shared_->mutex);
-        return {shared_->id, shared_->frequencyHz, shared_->milliseconds, shared_->phase};
+        return {shared_->id,    shared_->frequencyHz, shared_->milliseconds,
+                shared_->phase, shared_->droppedId,   shared_->overdueId};
     }
 
     // Moves tone `id` from phase `from` (any unfinished one when unset) to `to`.
@@ -129,23 +134,29 @@ class SoundThread {
         return true;
     }
 
+    // Says so when the caller gave up on a tone since the last look: one that never started,
+    // or one the server has not played in time, which is cut so that it does not sound late
+    // when the server wakes up. A tone that ended meanwhile, however late, is not a stall.
+    void TakeStalls(const Request& request) {
+        constexpr const char* kStalled =
+            "the sound server does not answer; beeps are dropped until it does";
+        if (request.droppedId != droppedSeen_) {
+            droppedSeen_ = request.droppedId;
+            Report(kStalled);
+        }
+        if (request.overdueId != overdueSeen_) {
+            overdueSeen_ = request.overdueId;
+            if (request.overdueId == playingId_ && draining_ && !flushed_) {
+                Report(kStalled);
+                Flush();
+            }
+        }
+    }
+
     // Acts on the latest request after every wake-up of the loop.
     void Serve() {
         const Request request = Latest();
-        constexpr const char* kStalled =
-            "the sound server does not answer; beeps are dropped until it does";
-        if (request.phase == Phase::Dropped && request.id != droppedSeen_) {
-            droppedSeen_ = request.id;
-            Report(kStalled);
-            return;
-        }
-        // A tone the server has not played in time is cut, so that it does not sound late
-        // when the server wakes up.
-        if (request.phase == Phase::Overdue && request.id == playingId_ && draining_ && !flushed_) {
-            Report(kStalled);
-            Flush();
-            return;
-        }
+        TakeStalls(request);
         if (request.phase != Phase::Queued) return;
         if (!context_) {
             if (failedConnectAt_ && SteadyClock::now() - *failedConnectAt_ < kRetryInterval) {
@@ -312,11 +323,16 @@ class SoundThread {
     static void OnDrained(pa_stream*, int success, void* self) {
         auto* t = static_cast<SoundThread*>(self);
         t->draining_ = false;
-        t->Move(t->playingId_, std::nullopt, Phase::Over);
-        if (success)
-            t->Answered();
-        else
+        if (!success) {
+            t->Move(t->playingId_, std::nullopt, Phase::Over);
             t->Ended();
+            return;
+        }
+        // In the order they happened, and before the caller hears of the end: a stall the
+        // caller saw before this tone ended, then the server's return.
+        t->TakeStalls(t->Latest());
+        t->Answered();
+        t->Move(t->playingId_, std::nullopt, Phase::Over);
     }
 
     std::shared_ptr<PulseBeeper::Shared> shared_;
@@ -326,7 +342,7 @@ class SoundThread {
     bool wasReady_ = false;  // this connection worked, so its end is a loss, not a failed connect
     bool draining_ = false;  // a tone is in the server
     bool flushed_ = false;   // and has been cut
-    std::uint64_t playingId_ = 0, droppedSeen_ = 0, retriedId_ = 0;
+    std::uint64_t playingId_ = 0, droppedSeen_ = 0, overdueSeen_ = 0, retriedId_ = 0;
     std::optional<SteadyClock::time_point> failedConnectAt_;
     bool outage_ = false;  // a failure was reported and the server has not answered since
     char message_[200] = {};
@@ -365,12 +381,14 @@ void PulseBeeper::Beep(unsigned frequencyHz, unsigned milliseconds) {
     pa_mainloop_wakeup(s.loop);
     if (!s.changed.wait_until(lock, begin + kStartWait, [&] { return s.phase != Phase::Queued; })) {
         s.phase = Phase::Dropped;
+        s.droppedId = s.id;
         pa_mainloop_wakeup(s.loop);
         return;
     }
     if (!s.changed.wait_until(lock, begin + std::chrono::milliseconds(milliseconds) + kEndSlack,
                               [&] { return s.phase != Phase::Playing; })) {
         s.phase = Phase::Overdue;
+        s.overdueId = s.id;
         pa_mainloop_wakeup(s.loop);
     }
 }

@@ -29,16 +29,19 @@ sleep_until() {
 # ms_since US: milliseconds from US to now.
 ms_since() { echo $((($(now_us) - $1) / 1000)); }
 
-# thread_watch PID SECONDS: "wall_clock_us call" whenever the system call the program's main
-# thread is in changes ("running" while on a CPU); an idle event loop waits in poll (7).
+# thread_watch PID: "wall_clock_us call" whenever the system call the program's main thread is
+# in changes ("running" while on a CPU), until the program ends or the watch is killed; an idle
+# event loop waits in poll (7).
 thread_watch() {
-    local file=/proc/$1/task/$1/syscall until=$(($(now_us) + $2 * 1000000)) now call last=''
-    while (((now = $(now_us)) < until)); do
-        read -r call _ <"$file" 2>/dev/null || return 0
-        [[ $call == "$last" ]] || { echo "$now $call"; last=$call; }
+    local file=/proc/$1/task/$1/syscall call last=''
+    while read -r call _ <"$file" 2>/dev/null; do
+        [[ $call == "$last" ]] || { echo "$(now_us) $call"; last=$call; }
         sleep 0.005
     done
 }
+
+# pid_writing LOG: the process rig_start_app started with its output to LOG.
+pid_writing() { awk -v file="$1" '$3 == file { print $1 }' "$RIG_APPS_FILE"; }
 
 # longest_busy FILE FROM_US TO_US: the longest time (ms) the main thread spent out of poll.
 longest_busy() {
@@ -48,12 +51,14 @@ longest_busy() {
         END { if (busy && to > begin && to - begin > max) max = to - begin; print int(max / 1000) }' "$1"
 }
 
-# longest_still FILE FROM_US TO_US: the longest time (ms) without a colour change.
+# longest_still FILE FROM_US TO_US: the longest time (ms) without a colour change, and when it
+# began (us).
 longest_still() {
     awk -v from="$2" -v to="$3" '
-        $1 > from && $1 <= to { t = last > from ? last : from; if ($1 - t > max) max = $1 - t }
+        function still(t, end) { t = t > from ? t : from; if (end - t > max) { max = end - t; at = t } }
+        $1 > from && $1 <= to { still(last, $1) }
         { last = $1 }
-        END { t = last > from ? last : from; if (to - t > max) max = to - t; print int(max / 1000) }' "$1"
+        END { still(last, to); print int(max / 1000), at }' "$1"
 }
 
 # The beeper's lines in a program's output, one per line.
@@ -89,10 +94,13 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
     start_countdown
     PULSE_PID=$(rig_pulse_pid)
     # The panel's corner; the window is centred at the start and at the stop, so it stays put.
+    # Both watches run until the end of the test, however long the steps before Start take on a
+    # busy machine.
     read -r x y _ _ <<<"$(rig_client_geometry "$WID")"
-    watch=$(rig_watch_pixel $((x + 12)) $((y + 12)) 23)
+    watching_since=$(now_us)
+    watch=$(rig_watch_pixel $((x + 12)) $((y + 12)) 600)
     threads=$BATS_TEST_TMPDIR/threads
-    thread_watch "$PID" 23 >"$threads" 3>&- &
+    thread_watch "$PID" >"$threads" 3>&- &
     WATCHER=$!
 
     countdown_run 17
@@ -109,14 +117,18 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
     sleep_until $((T0 + 19000000))
     kill -CONT "$PULSE_PID"
     sleep_until $((T0 + 20000000))
+    # A watch that had ended would leave a time it did not see counted as still.
+    rig_running "$(pid_writing "$watch")"
+    rig_running "$WATCHER"
 
     # In the last 16 s the panel changes colour at every tick (200 ms); a beep holds a tick for
     # at most its length + 50 ms. After the stop the thread is free again within the stop
     # beep's 500 ms + 50 ms.
     from=$((T0 + 1500000)) stop=$((T0 + stop_ms * 1000))
-    still=$(longest_still "$watch" "$from" $((stop - 300000)))
+    read -r still still_at <<<"$(longest_still "$watch" "$from" $((stop - 300000)))"
     busy=$(longest_busy "$threads" "$from" $((T0 + 20000000)))
-    echo "STOP ${stop_ms} ms after Start; display still for at most ${still} ms;" \
+    echo "watching from $(((T0 - watching_since) / 1000)) ms before Start; STOP ${stop_ms} ms" \
+        "after Start; display still for at most ${still} ms (from $(((still_at - T0) / 1000)) ms);" \
         "main thread out of its event loop for at most ${busy} ms (first stall" \
         "$(longest_busy "$threads" "$T0" $((T0 + 7000000))) ms, second" \
         "$(longest_busy "$threads" $((T0 + 13000000)) $((T0 + 20000000))) ms)" >&3
@@ -125,9 +137,11 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
     ((busy <= 650))
     # The tick (200 ms), the allowed 250 ms, and the click's way to the program on a busy machine.
     ((stop_ms >= 17000 && stop_ms <= 17500))
-    # Each stall said once, and the server's return.
-    [ "$(beep_lines "$LOG" | grep -c 'does not answer')" -eq 2 ]
-    [ "$(beep_lines "$LOG" | grep -c 'sound server back')" -eq 2 ]
+    # Each stall said once and ended by the server's return: the two stalls, and any time the
+    # resumed server was late again on a busy machine.
+    beep_lines "$LOG" | awk '
+        { if (!(NR % 2 ? /does not answer/ : $0 == "beep: sound server back")) bad = 1 }
+        END { exit bad || NR < 4 || NR % 2 }'
 }
 
 @test "countdown: server killed and started again between runs; the next run's reminders sound" {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -547,6 +548,15 @@ class PrivateSoundServer {
     pid_t pid_ = -1;
 };
 
+// The time the calling thread has spent runnable but waiting for a CPU, ms (0 where the
+// kernel does not say, which leaves the wall-clock time).
+double RunQueueWaitMs() {
+    std::ifstream stats("/proc/thread-self/schedstat");
+    double onCpuNs = 0, waitedNs = 0;
+    stats >> onCpuNs >> waitedNs;
+    return stats ? waitedNs / 1e6 : 0.0;
+}
+
 // A beeper on a private server, and what it says on standard error.
 class ServerFaults : public RigTest {
   protected:
@@ -569,12 +579,19 @@ class ServerFaults : public RigTest {
         capturing_ = false;
         return said_;
     }
-    // How long a beep held the caller, ms.
-    double Timed(unsigned ms) {
+    // How long a beep call took, ms: `wall` on the clock, which a tone played to its length
+    // fills; `held` less the time the kernel kept the runnable caller off a CPU meanwhile,
+    // which on a loaded machine no program controls, for the limits.
+    struct Call {
+        double wall, held;
+    };
+    Call Timed(unsigned ms) {
+        const double waitedBefore = RunQueueWaitMs();
         const auto start = std::chrono::steady_clock::now();
         beeper->Beep(840, ms);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        return {took.count(), took.count() - (RunQueueWaitMs() - waitedBefore)};
     }
 
     PrivateSoundServer server;
@@ -601,36 +618,36 @@ bool Contains(const std::string& line, const char* part) {
 constexpr double kLimit = PulseBeeper::kLimitMs;
 
 TEST_F(ServerFaults, GoneReturnsAtOnceAndSaysWhyOnce) {
-    EXPECT_GE(Timed(100), 95.0) << "played while the server runs";
+    EXPECT_GE(Timed(100).wall, 95.0) << "played while the server runs";
     server.Kill();
     // The next beep reconnects at once, which fails; the one after falls in the retry pause.
-    EXPECT_LT(Timed(100), kLimit);
-    EXPECT_LT(Timed(500), kLimit);
+    EXPECT_LT(Timed(100).held, kLimit);
+    EXPECT_LT(Timed(500).held, kLimit);
     const auto lines = Lines(Said());
     ASSERT_EQ(lines.size(), 1u) << Said();
     EXPECT_TRUE(Contains(lines[0], "lost the sound server")) << lines[0];
 }
 
 TEST_F(ServerFaults, KilledDuringATonePutsAnEndToIt) {
-    EXPECT_GE(Timed(100), 95.0);
+    EXPECT_GE(Timed(100).wall, 95.0);
     std::thread killer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server.Kill();
     });
-    const double held = Timed(500);
+    const Call call = Timed(500);
     killer.join();
-    EXPECT_GE(held, 95.0);
-    EXPECT_LT(held, 300.0) << "the caller is not held for a tone that no longer sounds";
+    EXPECT_GE(call.wall, 95.0);
+    EXPECT_LT(call.held, 300.0) << "the caller is not held for a tone that no longer sounds";
 }
 
 TEST_F(ServerFaults, RestartedBeforeTheNextBeepPlaysItAndSaysSo) {
-    EXPECT_GE(Timed(100), 95.0);
+    EXPECT_GE(Timed(100).wall, 95.0);
     server.Kill();
     server.Start();
     ASSERT_TRUE(WaitFor([&] { return server.Answers(); }, 15000));
-    const double held = Timed(100);
-    EXPECT_GE(held, 95.0) << "reconnected and played, without the retry pause";
-    EXPECT_LT(held, 100 + kLimit);
+    const Call call = Timed(100);
+    EXPECT_GE(call.wall, 95.0) << "reconnected and played, without the retry pause";
+    EXPECT_LT(call.held, 100 + kLimit);
     const auto lines = Lines(Said());
     ASSERT_EQ(lines.size(), 2u) << Said();
     EXPECT_TRUE(Contains(lines[0], "lost the sound server")) << lines[0];
@@ -638,28 +655,33 @@ TEST_F(ServerFaults, RestartedBeforeTheNextBeepPlaysItAndSaysSo) {
 }
 
 TEST_F(ServerFaults, StoppedServerHoldsNoBeepPastItsLimit) {
-    EXPECT_GE(Timed(100), 95.0);
+    EXPECT_GE(Timed(100).wall, 95.0);
     server.Pause();
     // The first tone goes out to a server that answered before; it holds its length at most.
-    EXPECT_LT(Timed(100), 100 + kLimit);
+    EXPECT_LT(Timed(100).held, 100 + kLimit);
     // The server has not played it: the following ones cannot start and are dropped.
     for (const unsigned ms : {100u, 500u, 100u}) {
         SCOPED_TRACE(::testing::Message() << ms << " ms");
-        EXPECT_LT(Timed(ms), kLimit);
+        EXPECT_LT(Timed(ms).held, kLimit);
     }
     server.Resume();
-    EXPECT_TRUE(WaitFor([&] { return Timed(100) >= 95.0; }, 5000)) << "plays again";
+    EXPECT_TRUE(WaitFor([&] { return Timed(100).wall >= 95.0; }, 5000)) << "plays again";
+    // The stall said once and the return once. A server that wakes up on a loaded machine may
+    // be late again before it plays, which is a stall of its own, said and ended the same way.
     const auto lines = Lines(Said());
-    ASSERT_EQ(lines.size(), 2u) << Said();
-    EXPECT_TRUE(Contains(lines[0], "does not answer")) << lines[0];
-    EXPECT_EQ(lines[1], "beep: sound server back");
+    ASSERT_GE(lines.size(), 2u) << Said();
+    ASSERT_EQ(lines.size() % 2, 0u) << Said();
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        EXPECT_TRUE(Contains(lines[i], "does not answer")) << Said();
+        EXPECT_EQ(lines[i + 1], "beep: sound server back") << Said();
+    }
 }
 
 TEST_F(ServerFaults, StoppedBeforeTheFirstBeepNeitherBeepNorExitWaits) {
     server.Pause();
     beeper = std::make_unique<PulseBeeper>();  // connects to a server that does not answer
-    EXPECT_LT(Timed(100), kLimit);
-    EXPECT_LT(Timed(500), kLimit);
+    EXPECT_LT(Timed(100).held, kLimit);
+    EXPECT_LT(Timed(500).held, kLimit);
     const auto start = std::chrono::steady_clock::now();
     beeper.reset();
     const std::chrono::duration<double, std::milli> exit = std::chrono::steady_clock::now() - start;
