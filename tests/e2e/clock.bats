@@ -22,7 +22,7 @@ shown_text() {
     geometry=$(rig_client_geometry "$1") || return 1
     read -r x y w h <<<"$geometry"
     read -r left width <<<"${CROP:-0 $w}"
-    rig_ocr "$((x + left))" "$y" "$width" "$h" | tr -s '[:space:]' ' ' |
+    RIG_OCR_SCALE=25 rig_ocr "$((x + left))" "$y" "$width" "$h" | tr -s '[:space:]' ' ' |
         sed -e 's/^ //' -e 's/ $//'
 }
 

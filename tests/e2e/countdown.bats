@@ -44,7 +44,7 @@ describe() {
 panel_text() {
     local x y w h
     read -r x y w h <<<"$(rig_client_geometry "$1")"
-    rig_ocr "$x" "$y" "$w" $((h - 111)) | tr -s '[:space:]' ' '
+    RIG_OCR_SCALE=40 rig_ocr "$x" "$y" "$w" $((h - 111)) | tr -s '[:space:]' ' '
 }
 
 # OCR reads "STOP" on the panel (polled: the screen may lag the first red pixel under load).

@@ -109,7 +109,7 @@ stop_shown() {
 form1_text() {
     local x y w h
     read -r x y w h <<<"$(rig_client_geometry "$FORM1")"
-    rig_ocr "$x" "$y" "$w" "$h" | tr -d '[:space:]'
+    RIG_OCR_SCALE=40 rig_ocr "$x" "$y" "$w" "$h" | tr -d '[:space:]'
 }
 
 # OCR reads exactly "STOP" on Form1 (polled: the screen may lag the window's state under load).

@@ -365,11 +365,14 @@ rig_watch_pixel() {
 }
 
 # rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block), in the
-# languages of $RIG_OCR_LANG (tesseract's -l; eng unless set).
+# languages of $RIG_OCR_LANG (tesseract's -l; eng unless set). The crop is scaled by
+# $RIG_OCR_SCALE percent (300 unless set) first: tesseract reads glyphs about 30 to 60 px high
+# best, and misreads the displays' digits of 100 px and more (a 5 as a 9), so those are scaled
+# down (25 for the clock's, 40 for the timers').
 rig_ocr() {
     local tmp
     tmp=$(mktemp --suffix=.png) || return 1
-    import -window root -crop "${3}x${4}+$1+$2" +repage -resize 300% -colorspace Gray "$tmp" ||
+    import -window root -crop "${3}x${4}+$1+$2" +repage -resize "${RIG_OCR_SCALE:-300}%" -colorspace Gray "$tmp" ||
         { rm -f "$tmp"; _rig_fail "rig_ocr: import failed"; return 1; }
     tesseract "$tmp" stdout -l "${RIG_OCR_LANG:-eng}" --psm "${RIG_OCR_PSM:-6}" 2>/dev/null | sed '/^[[:space:]]*$/d'
     local rc=${PIPESTATUS[0]}
