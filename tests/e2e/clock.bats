@@ -55,17 +55,20 @@ shows_current_time() {
 }
 
 # The Arabic marker is read in reading order, so OCR puts it on either side of the digits.
+# tesseract reads the digits in English and the marker in Arabic, never both in one pass: read
+# once each way, the digits with the hours and the marker both on the panel.
 shows_current_arabic_time() {
-    local wid=$1 before after text t digits marker
+    local wid=$1 before after digits_text marker_text t digits marker
     before=$(date +%s)
-    text=$(RIG_OCR_LANG=eng+ara shown_text "$wid") || return 1
+    digits_text=$(shown_text "$wid") || return 1
+    marker_text=$(RIG_OCR_LANG=ara shown_text "$wid") || return 1
     after=$(date +%s)
     for ((t = before - 1; t <= after; t++)); do
         digits=$(LC_TIME=C date -d "@$t" +%I:%M:%S)
         marker=$(date -d "@$t" +%p)
-        [[ $text == "$digits $marker" || $text == "$marker $digits" ]] && return 0
+        [[ " $digits_text " == *" $digits "* && $marker_text == *"$marker"* ]] && return 0
     done
-    echo "shown: '$text' at $digits $marker" >&2
+    echo "shown: '$digits_text' / '$marker_text' at $digits $marker" >&2
     return 1
 }
 
