@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bench: the three programs side by side with a bare Qt program and xclock, on a private
 # desktop rig, every figure taken from outside the program (X events and pixels, the recorded
 # sound, /proc). Run through ./bench; see the README for what each column means.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // probe: what the bench measures of a program from outside it, through the X server.
 //
 //   probe launch OUT [--class CLASS] -- CMD [ARGS...]

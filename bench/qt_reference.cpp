@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bench's reference: what Qt itself costs for a window like ours. A label in a 140 px bold
 // serif font, its text set from a 200 ms timer to the time left of a one-hour count.
 #include <QApplication>

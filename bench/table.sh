@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # table.sh CSV: the bench's table from its CSV: the median and worst of each figure per program,
 # and the median's ratio to the Qt reference's in the same load.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # horae_write_link_graph(FILE): writes every link between the project's targets, and from them to
 # outside libraries, one per line as "FOLDER TARGET USED_FOLDER LINKED_NAME" (folders relative to
 # the source tree; "." for the targets of the top-level directory, "-" for an outside library).

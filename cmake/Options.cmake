@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # horae::options: what every target of the project builds with (the warnings and, when
 # HORAE_SANITIZE is on, the sanitizers). Each target links it PRIVATE itself, so that nothing
 # reaches a target through another's link.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package (./package, cpack -G DEB): what the install rules install, the Debian
 # changelog, and the run-time packages that no library link reveals.
 include(GNUInstallDirs)

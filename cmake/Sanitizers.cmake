@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # horae::sanitizers: AddressSanitizer and UndefinedBehaviorSanitizer when HORAE_SANITIZE is on.
 add_library(horae_sanitizers INTERFACE)
 add_library(horae::sanitizers ALIAS horae_sanitizers)

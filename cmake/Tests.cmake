@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The kinds of test, each with its CTest label, so that `ctest -L unit` runs the fast set alone:
 #   unit    no display: the plain libraries, scripts and the checks of the source tree
 #   widget  forms and widgets on Qt's offscreen platform

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # horae::warnings: the warning set of the project; every target gets it through horae::options.
 add_library(horae_warnings INTERFACE)
 add_library(horae::warnings ALIAS horae_warnings)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sound seam: what the run and the forms beep through, implemented by the platform.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The named colours the displays use. The system colours (window text, desktop) are resolved
 // by the platform layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One countdown run: its state, how it begins and is reset, and the steps of one tick.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a countdown run needs of its program: a display, the sound switch and the stop actions.
 

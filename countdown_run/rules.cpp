@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "countdown_run/rules.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Rule tables: when reminders sound and which colour the display takes, as data.
 

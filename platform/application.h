@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: title, desktop identity, regional settings, the toolkit's
 // translations, the one guard every handler runs through, and the standard error box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's own taskbar entry, for programs whose forms keep off the taskbar: an iconic
 // top-level window titled with the application title, mapped while any form it follows is

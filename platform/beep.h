@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The system beep: a sine tone through the sound server, returning when it has been played.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A panel filled with its colour and its caption drawn on one line, centred horizontally,
 // centred vertically on the height of "W", clipped. A caption wider than the panel is drawn in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the forms are laid out with: the design font families, a control placed at its design
 // geometry in the controls' design font, and a form filled with its fixed background colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws a line of text in a large font from images of its glyphs, each filled once per font,
 // colour and sub-pixel position: Qt fills the outlines of glyphs this large again on every paint.

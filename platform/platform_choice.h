@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which of Qt's platforms a program runs on, chosen before the application object exists.
 

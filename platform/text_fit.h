@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The size a display caption is drawn at: grown with its panel, shrunk to fit its width. Pure
 // arithmetic, so the rules are tested without a font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small pieces the forms are built from: design fonts, named colours, digit lists.
 

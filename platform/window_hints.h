@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What each top-level window keeps for the window manager across hide and show: the states it
 // asks for, the frame the window manager last reported for it, and a placement to redo once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the forms ask of the window manager that Qt does not give: stay on top, no taskbar
 // button, centring and sizing by outer size, a window kept where the form lays it, the work

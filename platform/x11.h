@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application's own xcb connection, for what Qt does not say about the window manager:
 // atoms, 32-bit properties, messages to the root window and whether a window manager runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The regional time settings a time text is written with, and how they are read from the C
 // library's LC_TIME locale. Which locale is in force is the application's business.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "time/time_value.h"
 
 #include <time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Time values: days since 30 December 1899 (day 0) as a double, the fraction being the time of day.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/clock/Unit1.h"
 
 #include <QResizeEvent>

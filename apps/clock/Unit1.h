@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clock's main form: the current local time in very large digits, a new second shown just
 // after each turn of the wall-clock second.

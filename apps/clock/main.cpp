@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock program: one window with the current local time in very large digits.
 #include "apps/clock/Unit1.h"
 #include "platform/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/countdown/Unit1.h"
 
 #include <QCheckBox>

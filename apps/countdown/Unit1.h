@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The full-window timer's main form: a large countdown display above the controls that choose a
 // duration, switch the reminder sound and start or terminate a run.

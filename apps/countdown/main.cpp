@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full-window timer.
 #include "apps/countdown/Unit1.h"
 #include "platform/application.h"

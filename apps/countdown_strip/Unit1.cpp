@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/countdown_strip/Unit1.h"
 
 #include <QCloseEvent>

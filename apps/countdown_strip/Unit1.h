@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The strip timer's main form: the chooser of a duration, then (after the run) the "STOP" window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/countdown_strip/Unit2.h"
 
 #include <QCloseEvent>

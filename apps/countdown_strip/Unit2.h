@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The display strip: a borderless, stay-on-top window of its own laid along the top of the
 // primary screen's work area, showing the countdown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strip timer.
 #include "apps/countdown_strip/program.h"
 #include "platform/application.h"

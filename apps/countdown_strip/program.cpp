@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/countdown_strip/program.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The strip timer as its main builds it: the main form, then the strip shown on top along the
 // work area, then the main form shown centred; the program's taskbar entry follows both.

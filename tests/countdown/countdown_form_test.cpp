@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full-window timer's form, driven offscreen with a fake clock and a recording beeper.
 #include <gtest/gtest.h>
 

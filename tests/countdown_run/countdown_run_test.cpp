@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "countdown_run/countdown_run.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strip timer's two forms driven by a fake clock: start-up, a run in the strip, the stop
 // sequence, and the strip's close requests.
 #include <gtest/gtest.h>

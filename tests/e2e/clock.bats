@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # The clock program on the desktop rig: the time it shows (read back by OCR) under four locales,
 # across wall-clock jumps, a summer-time change and a change of the system time zone, its place
 # on the screen, its fixed size, and the platform it chooses.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # The full-window timer on the desktop rig, driven with the mouse and keyboard: the sound of a
 # run, the stop screen (centred, on top, off the taskbar) whatever the user did to the window
 # during the run, a failed Start, wall-clock steps and summer time under a run, and the remaining

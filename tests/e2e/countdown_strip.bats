@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # The strip timer on the desktop rig: the strip along the top of the work area and its colours,
 # its taskbar entries, a dock appearing at the top, the stop screen, the strip closed during a
 # run, keys at the STOP window, and a RandR size change during a run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # Both timers under sound-server faults on the desktop rig: no server at start, the server
 # stopped (SIGSTOP) across a reminder window and across the stop, the server killed and started
 # again. The run keeps its time and display whatever the server does; beeps come back with it.

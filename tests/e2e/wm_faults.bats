@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # Both timers on the desktop rig with their window manager killed during a run: restarted, the
 # run still ends on time with STOP centred and on top; not restarted, STOP is still centred
 # (no frame is left to count) and on time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # A one-hour countdown run at sixty times speed (libfaketime with a rate; it fakes the run
 # clock, CLOCK_BOOTTIME, and Qt's timers too): the reminders sound at their marks and STOP
 # comes at 60 s. Sound timings are read from the rig's recording.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # Each program for 30 s under valgrind's memcheck on the rig (the timers through a run with
 # sound to its STOP), then closed: no memory error and no definite leak. The suppressions are
 # for the toolkit's and fontconfig's own (valgrind.supp). Needs a build without sanitizers.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # The programs of the Debian package, unpacked (by the package.deb test): each one started from
 # there shows its window on the rig with an icon and the window class its desktop entry names.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the programs show of themselves to the desktop: their icon from the icon theme or built
 // in, and the toolkit's own texts in the user's language.
 #include <gtest/gtest.h>

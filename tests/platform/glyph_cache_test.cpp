@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph cache against Qt's own text drawing, pixel by pixel, at the sizes the forms use, and
 // the region a caption change repaints.
 #include "platform/glyph_cache.h"

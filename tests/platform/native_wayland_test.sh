@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # native_wayland_test.sh PROGRAM [SECONDS]: PROGRAM, asked for Wayland where only a Wayland
 # display exists (a headless compositor of the test's own), stays alive for SECONDS (20) and
 # sends no flood of requests; it says once that it runs without the window manager's features.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # no_display_test.sh PROGRAM: started with no display, or with one that refuses the connection,
 # PROGRAM prints one line saying it needs an X11 display and exits with status 1, quickly.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of Qt's platform from the user's setting and the displays that answer.
 #include "platform/platform_choice.h"
 

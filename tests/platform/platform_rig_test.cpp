@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer on the rig's desktop (X server, IceWM, PulseAudio), checked from outside:
 // window states, frames and the work area read over a connection of the test's own, the beep
 // read back from the recording of the sound server's output.

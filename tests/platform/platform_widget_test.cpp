@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer without a desktop: title rule, fonts and colours, the display panel, the
 // digit lists, the error box and the guard, regional settings on a locale change, the beep
 // without a sound server, and the window-manager calls as far as Qt sees them.

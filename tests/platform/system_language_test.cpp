@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object on its own: run with LANG naming a language (see CMakeLists.txt), the
 // toolkit's texts follow it from the start.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dock: windows for the rig's tests, each printing its id (0x...) once mapped and staying until
 // killed.
 //

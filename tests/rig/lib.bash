@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # lib.bash: helpers for end-to-end tests on the desktop rig (see README.md). Source it in a shell
 # that has the rig's environment (with-rig ENVFILE, or `rig shell`). Every helper returns non-zero
 # with a message on standard error when it fails, so that a bats test fails there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixel_watch X Y SECONDS: watches one pixel of the screen every 5 ms for SECONDS and prints a
 // line "wall_clock_us r g b" whenever its colour changes (the first reading included), so
 // that a test can see from outside how regularly a program repaints.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# SPDX-License-Identifier: MIT
 # The rig itself: its display, window manager, sound recording, dock, clock shifting and stop.
 # Runs on the rig that ctest started (with-rig sets the environment).
 

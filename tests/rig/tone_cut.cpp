@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tone_cut: cuts a raw recording (s16le, 48000 Hz, mono) into tones and prints one line per tone
 // that starts in [FROM_S, TO_S): "start_s length_ms frequency_hz", start in seconds from the
 // beginning of the file. Each tone is measured whole, also past TO_S.

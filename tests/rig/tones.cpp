@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/rig/tones.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finding tones in a raw recording of the rig's sound (s16le, 48000 Hz, mono): one detector for
 // the tone_cut tool and the tests that read the recording themselves.

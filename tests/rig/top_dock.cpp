@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/rig/top_dock.h"
 
 #include <cstdlib>

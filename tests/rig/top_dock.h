@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A dock window across the top of the screen reserving a strip with a strut, as a panel does:
 // one maker for the dock tool and the tests that make one over their own connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/accessible_events.h"
 
 #include <QtGui/private/qguiapplication_p.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Records the accessibility events Qt sends while it is alive, as a screen reader would get them.
 

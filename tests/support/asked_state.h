@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a form has asked of the window manager, as a test without one reads it back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Closing the modal message boxes a test brings up, and remembering what they showed.
 

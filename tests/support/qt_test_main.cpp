@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test main for widget tests: one application object for the whole test binary. Runs on the
 // rig's display when HORAE_RIG_ENV names the rig's environment file, offscreen otherwise; never
 // on the user's desktop, so a rig file that cannot be read ends the run.

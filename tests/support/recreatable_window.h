@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A top-level widget whose native window a test can take away, as some of Qt's own changes
 // do: what the window manager was told must be told again to the window made at the next show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Points a test process at the desktop rig: reads the file named by HORAE_RIG_ENV (lines
 // NAME=VALUE) into the environment.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The wall clock jumps under libfaketime (-1 h, then +10 min); the run clock must not.
 set -euo pipefail
 probe=$1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints "wall run" (CurrentTime and RunClock readings, in days) for every line read on stdin.
 #include <cstdio>
 #include <iostream>

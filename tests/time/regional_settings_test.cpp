@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "time/regional_settings.h"
 
 #include <gtest/gtest.h>

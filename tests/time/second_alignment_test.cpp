@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "time/second_alignment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The wall clock follows a change of the system time zone: a private zone file is bound over
 # /etc/localtime in a mount namespace of this test's own (never the machine's zone), and the
 # probe's next reading is in the new zone. Needs root, for unshare and mount.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DCTEST=... -DBUILD_DIR=... -P check_labels.cmake: every test of the build carries exactly
 # one of the labels of cmake/Tests.cmake and a FOLDER. prefix, so that no test drops out of the
 # label runs (ctest -L unit) unseen.
