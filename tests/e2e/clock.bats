@@ -6,10 +6,7 @@
 
 setup() {
     source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
-    CLOCK="$HORAE_BUILD_DIR/apps/clock/clock"
-    # Only LC_TIME decides the time format.
-    unset LC_ALL LANG LANGUAGE
-    export LC_TIME=C
+    rig_e2e_setup
 }
 
 teardown() {

@@ -6,9 +6,7 @@
 
 setup() {
     source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
-    STRIP_TIMER="$HORAE_BUILD_DIR/apps/countdown_strip/countdown_strip"
-    unset LC_ALL LANG LANGUAGE
-    export LC_TIME=C.UTF-8
+    rig_e2e_setup
 }
 
 teardown() {

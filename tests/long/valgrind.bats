@@ -6,8 +6,7 @@
 
 setup() {
     source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
-    unset LC_ALL LANG LANGUAGE
-    export LC_TIME=C.UTF-8
+    rig_e2e_setup
     LOG=$BATS_TEST_TMPDIR/valgrind.log
 }
 

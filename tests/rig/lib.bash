@@ -72,6 +72,17 @@ rig_log_of() {
     _rig_fail "rig_log_of: $1 was not started by rig_start_app"
 }
 
+# rig_e2e_setup: what every end-to-end test starts from: the built programs (COUNTDOWN,
+# STRIP_TIMER, CLOCK) and a known time format; only LC_TIME decides it, and a test that wants
+# another locale sets LC_TIME itself.
+rig_e2e_setup() {
+    COUNTDOWN="$HORAE_BUILD_DIR/apps/countdown/countdown"
+    STRIP_TIMER="$HORAE_BUILD_DIR/apps/countdown_strip/countdown_strip"
+    CLOCK="$HORAE_BUILD_DIR/apps/clock/clock"
+    unset LC_ALL LANG LANGUAGE
+    export LC_TIME=C.UTF-8
+}
+
 # rig_cleanup: end (TERM, then KILL after 3 s) every process started by the helpers above.
 rig_cleanup() {
     [[ -f $RIG_APPS_FILE ]] || return 0
