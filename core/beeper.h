@@ -9,6 +9,8 @@ class Beeper {
   public:
     virtual ~Beeper() = default;
     virtual void Beep(unsigned frequencyHz, unsigned milliseconds) = 0;
+    // A tone is due within seconds: a chance to get ready for it without holding the caller.
+    virtual void Prepare() {}
 };
 
 }  // namespace horae

@@ -61,6 +61,7 @@ void CountdownRun::Begin() {
     tickCount_ = 1;
     running_ = 1;
     announcedMarks_ = 0;
+    preparedMarks_ = 0;
 }
 
 void CountdownRun::Reset() {
@@ -71,12 +72,31 @@ void CountdownRun::Reset() {
 
 void CountdownRun::Halt() { running_ = 0; }
 
+void CountdownRun::PrepareForTones() {
+    const TimeValue remaining = Remaining();
+    // A mark's window is one second long; the lead comes before it.
+    const TimeValue ahead = MakeTime(0, 0, kPrepareLeadSeconds + 1, 0);
+    const std::size_t marks = rules_.reminderMarks.size();
+    for (std::size_t i = 0; i <= marks; ++i) {
+        const bool stop = i == marks;  // its beep comes with the view's stop actions
+        const TimeValue mark = stop ? 0 : rules_.reminderMarks[i];
+        const std::uint32_t bit = std::uint32_t{1} << (i % 32);
+        if ((preparedMarks_ & bit) || remaining >= mark + ahead) continue;
+        if (!stop && remaining < mark) continue;  // that window has passed
+        // Asked at every tick until it is on, so a switch turned on near a mark counts.
+        if (!view_.SoundOn()) continue;
+        preparedMarks_ |= bit;
+        beeper_.Prepare();
+    }
+}
+
 void CountdownRun::Tick() {
     if (running_ != 1) return;
     elapsed_ = clock_.Now() - startTime_;
     view_.ShowText(DurationText(Remaining(), settings_));
     if (rules_.baseColor) view_.ShowColor(*rules_.baseColor);
     ++tickCount_;
+    PrepareForTones();
 
     const TimeValue oneSecond = MakeTime(0, 0, 1, 0);
     bool announce = false;

@@ -16,6 +16,9 @@ namespace horae {
 inline constexpr unsigned kBeepFrequencyHz = 840;
 inline constexpr unsigned kReminderBeepMs = 100;
 inline constexpr unsigned kStopBeepMs = 500;
+// How long before a reminder window or the stop the beeper is told that a tone is near: time
+// for it to get ready on a busy machine.
+inline constexpr int kPrepareLeadSeconds = 5;
 
 // The state is read from outside through the public const references and changed only by the
 // run's own operations.
@@ -62,9 +65,14 @@ class CountdownRun {
     const std::int32_t& Running = running_;
 
   private:
+    // Tells the beeper, once per reminder mark and once for the stop, when its tone is near.
+    void PrepareForTones();
+
     Clock& clock_;
     // One bit per reminder mark announced in this run, so a window is announced once.
     std::uint32_t announcedMarks_ = 0;
+    // One bit per reminder mark, and the next for the stop, whose tone the beeper was told of.
+    std::uint32_t preparedMarks_ = 0;
     Beeper& beeper_;
     CountdownView& view_;
     const RuleTable& rules_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/beep.h"
 
+#include <dlfcn.h>
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/mainloop.h>
@@ -15,7 +16,9 @@
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace horae::platform {
@@ -53,6 +56,81 @@ std::vector<std::int16_t> Tone(unsigned frequencyHz, unsigned milliseconds) {
     return samples;
 }
 
+// The sound library's functions the beeper uses, resolved once from the library loaded at run
+// time: a program that never comes near a beep never maps it.
+struct PulseApi {
+    decltype(&pa_mainloop_new) mainloopNew;
+    decltype(&pa_mainloop_free) mainloopFree;
+    decltype(&pa_mainloop_iterate) mainloopIterate;
+    decltype(&pa_mainloop_wakeup) mainloopWakeup;
+    decltype(&pa_mainloop_get_api) mainloopGetApi;
+    decltype(&pa_context_new) contextNew;
+    decltype(&pa_context_set_state_callback) contextSetStateCallback;
+    decltype(&pa_context_connect) contextConnect;
+    decltype(&pa_context_disconnect) contextDisconnect;
+    decltype(&pa_context_unref) contextUnref;
+    decltype(&pa_context_get_state) contextGetState;
+    decltype(&pa_context_errno) contextErrno;
+    decltype(&pa_strerror) strerror;
+    decltype(&pa_stream_new) streamNew;
+    decltype(&pa_stream_set_state_callback) streamSetStateCallback;
+    decltype(&pa_stream_connect_playback) streamConnectPlayback;
+    decltype(&pa_stream_get_state) streamGetState;
+    decltype(&pa_stream_write) streamWrite;
+    decltype(&pa_stream_drain) streamDrain;
+    decltype(&pa_stream_flush) streamFlush;
+    decltype(&pa_stream_disconnect) streamDisconnect;
+    decltype(&pa_stream_unref) streamUnref;
+    decltype(&pa_operation_unref) operationUnref;
+};
+
+// Loads `library` and resolves every function, or says in `error` why not. The library stays
+// loaded for the life of the process: a sound thread left behind may still be using it.
+std::optional<PulseApi> LoadPulse(const char* library, std::string& error) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = why ? why : library;
+        return std::nullopt;
+    }
+    PulseApi api{};
+    bool complete = true;
+    const auto resolve = [&](auto& function, const char* name) {
+        void* symbol = dlsym(handle, name);
+        if (!symbol) {
+            if (complete) error = std::string(library) + " has no " + name;
+            complete = false;
+            return;
+        }
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(symbol);
+    };
+    resolve(api.mainloopNew, "pa_mainloop_new");
+    resolve(api.mainloopFree, "pa_mainloop_free");
+    resolve(api.mainloopIterate, "pa_mainloop_iterate");
+    resolve(api.mainloopWakeup, "pa_mainloop_wakeup");
+    resolve(api.mainloopGetApi, "pa_mainloop_get_api");
+    resolve(api.contextNew, "pa_context_new");
+    resolve(api.contextSetStateCallback, "pa_context_set_state_callback");
+    resolve(api.contextConnect, "pa_context_connect");
+    resolve(api.contextDisconnect, "pa_context_disconnect");
+    resolve(api.contextUnref, "pa_context_unref");
+    resolve(api.contextGetState, "pa_context_get_state");
+    resolve(api.contextErrno, "pa_context_errno");
+    resolve(api.strerror, "pa_strerror");
+    resolve(api.streamNew, "pa_stream_new");
+    resolve(api.streamSetStateCallback, "pa_stream_set_state_callback");
+    resolve(api.streamConnectPlayback, "pa_stream_connect_playback");
+    resolve(api.streamGetState, "pa_stream_get_state");
+    resolve(api.streamWrite, "pa_stream_write");
+    resolve(api.streamDrain, "pa_stream_drain");
+    resolve(api.streamFlush, "pa_stream_flush");
+    resolve(api.streamDisconnect, "pa_stream_disconnect");
+    resolve(api.streamUnref, "pa_stream_unref");
+    resolve(api.operationUnref, "pa_operation_unref");
+    if (!complete) return std::nullopt;
+    return api;
+}
+
 // Where the latest tone asked for stands.
 enum class Phase {
     Queued,   // waiting for the sound thread to send it
@@ -74,10 +152,20 @@ struct PulseBeeper::Shared {
     // The latest tones the caller gave up on, kept apart from `id` so that the sound thread
     // learns of them even when it runs only after later tones were asked for.
     std::uint64_t droppedId = 0, overdueId = 0;
-    bool stop = false;            // the beeper is going away
-    bool finished = false;        // the sound thread has ended
-    pa_mainloop* loop = nullptr;  // the sound thread's; freed by it once it has seen `stop`
-    std::thread thread;
+    std::uint64_t preparedId = 0;  // counts the hints that a tone is near
+    bool stop = false;             // the beeper is going away
+    bool silent = false;           // the sound library could not be loaded
+    bool finished = false;         // the sound thread has ended
+    std::string library;
+    // The sound thread's, from when the library is loaded until the thread has seen `stop`.
+    pa_mainloop* loop = nullptr;
+    decltype(&pa_mainloop_wakeup) wakeup = nullptr;
+    std::thread thread;  // started by the first Prepare or Beep
+
+    // Has the sound thread look at the request again; called under `mutex`.
+    void Wake() {
+        if (loop) wakeup(loop);
+    }
 };
 
 namespace {
@@ -92,17 +180,39 @@ class SoundThread {
         : shared_(std::move(shared)) {}
 
     void Run() {
-        pa_mainloop* loop = shared_->loop;
+        std::string error;
+        std::optional<PulseApi> api = LoadPulse(shared_->library.c_str(), error);
+        if (api && !(loop_ = api->mainloopNew())) error = "no main loop";
+        if (!loop_) {
+            std::fprintf(stderr, "beep: cannot load the sound library (%s); beeps are silent\n",
+                         error.c_str());
+            const std::lock_guard lock(shared_->mutex);
+            shared_->silent = true;
+            if (shared_->phase == Phase::Queued) shared_->phase = Phase::Over;
+            shared_->finished = true;
+            shared_->changed.notify_all();
+            return;
+        }
+        pa_ = *api;
+        {
+            const std::lock_guard lock(shared_->mutex);
+            shared_->loop = loop_;
+            shared_->wakeup = pa_.mainloopWakeup;
+        }
         for (;;) {
             Serve();
             {
                 const std::lock_guard lock(shared_->mutex);
                 if (shared_->stop) break;
             }
-            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) break;
+            if (pa_.mainloopIterate(loop_, 1, nullptr) < 0) break;
         }
         Disconnect();
-        pa_mainloop_free(loop);
+        {
+            const std::lock_guard lock(shared_->mutex);
+            shared_->loop = nullptr;
+        }
+        pa_.mainloopFree(loop_);
         const std::lock_guard lock(shared_->mutex);
         shared_->finished = true;
         shared_->changed.notify_all();
@@ -113,13 +223,13 @@ class SoundThread {
         std::uint64_t id;
         unsigned frequencyHz, milliseconds;
         Phase phase;
-        std::uint64_t droppedId, overdueId;
+        std::uint64_t droppedId, overdueId, preparedId;
     };
 
     Request Latest() {
         const std::lock_guard lock(shared_->mutex);
-        return {shared_->id,    shared_->frequencyHz, shared_->milliseconds,
-                shared_->phase, shared_->droppedId,   shared_->overdueId};
+        return {shared_->id,        shared_->frequencyHz, shared_->milliseconds, shared_->phase,
+                shared_->droppedId, shared_->overdueId,   shared_->preparedId};
     }
 
     // Moves tone `id` from phase `from` (any unfinished one when unset) to `to`.
@@ -154,36 +264,40 @@ class SoundThread {
         }
     }
 
-    // Acts on the latest request after every wake-up of the loop.
+    // Acts on the latest request after every wake-up of the loop. A hint that a tone is near
+    // connects as a tone would, so that the tone finds the stream ready.
     void Serve() {
         const Request request = Latest();
         TakeStalls(request);
-        if (request.phase != Phase::Queued) return;
+        const bool queued = request.phase == Phase::Queued;
+        const bool prepare = request.preparedId != preparedSeen_;
+        preparedSeen_ = request.preparedId;
+        if (!queued && !prepare) return;
         if (!context_) {
             if (failedConnectAt_ && SteadyClock::now() - *failedConnectAt_ < kRetryInterval) {
-                Move(request.id, Phase::Queued, Phase::Over);
+                if (queued) Move(request.id, Phase::Queued, Phase::Over);
                 return;
             }
             Connect();
             return;
         }
-        if (!ready_ || draining_) return;  // the stream is coming, or busy with a tone
+        if (!queued || !ready_ || draining_) return;  // the stream is coming, or busy with a tone
         playingId_ = request.id;
         flushed_ = false;
         const std::vector<std::int16_t> samples = Tone(request.frequencyHz, request.milliseconds);
         // The whole tone at once (libpulse copies it): the server then has all of it, however
         // long this thread is kept from running.
-        if (pa_stream_write(stream_, samples.data(), samples.size() * sizeof(std::int16_t), nullptr,
+        if (pa_.streamWrite(stream_, samples.data(), samples.size() * sizeof(std::int16_t), nullptr,
                             0, PA_SEEK_RELATIVE) < 0) {
             Ended();
             return;
         }
-        pa_operation* drain = pa_stream_drain(stream_, &SoundThread::OnDrained, this);
+        pa_operation* drain = pa_.streamDrain(stream_, &SoundThread::OnDrained, this);
         if (!drain) {
             Ended();
             return;
         }
-        pa_operation_unref(drain);
+        pa_.operationUnref(drain);
         draining_ = true;
         // Dropped by the caller meanwhile: cut.
         if (!Move(request.id, Phase::Queued, Phase::Playing)) Flush();
@@ -191,29 +305,29 @@ class SoundThread {
 
     void Flush() {
         flushed_ = true;
-        if (pa_operation* o = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(o);
+        if (pa_operation* o = pa_.streamFlush(stream_, nullptr, nullptr)) pa_.operationUnref(o);
     }
 
     void Connect() {
         ready_ = false;
         wasReady_ = false;
-        context_ = pa_context_new(pa_mainloop_get_api(shared_->loop), "horae");
-        pa_context_set_state_callback(context_, &SoundThread::OnContextState, this);
+        context_ = pa_.contextNew(pa_.mainloopGetApi(loop_), "horae");
+        pa_.contextSetStateCallback(context_, &SoundThread::OnContextState, this);
         // No autospawn: starting a server is the desktop's business, and would block here.
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Ended();
+        if (pa_.contextConnect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Ended();
     }
 
     void Disconnect() {
         if (stream_) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
+            pa_.streamSetStateCallback(stream_, nullptr, nullptr);
+            pa_.streamDisconnect(stream_);
+            pa_.streamUnref(stream_);
             stream_ = nullptr;
         }
         if (context_) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
+            pa_.contextSetStateCallback(context_, nullptr, nullptr);
+            pa_.contextDisconnect(context_);
+            pa_.contextUnref(context_);
             context_ = nullptr;
         }
         ready_ = false;
@@ -225,7 +339,7 @@ class SoundThread {
     // kRetryInterval, and tones asked for meanwhile are silent.
     void Ended() {
         if (!context_) return;
-        const char* why = pa_strerror(pa_context_errno(context_));
+        const char* why = pa_.strerror(pa_.contextErrno(context_));
         const bool lost = wasReady_;
         Disconnect();
         const Request request = Latest();
@@ -267,7 +381,7 @@ class SoundThread {
 
     static void OnContextState(pa_context* context, void* self) {
         auto* t = static_cast<SoundThread*>(self);
-        switch (pa_context_get_state(context)) {
+        switch (t->pa_.contextGetState(context)) {
             case PA_CONTEXT_READY:
                 t->OpenStream();
                 break;
@@ -282,12 +396,12 @@ class SoundThread {
 
     void OpenStream() {
         const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
-        stream_ = pa_stream_new(context_, "beep", &spec, nullptr);
+        stream_ = pa_.streamNew(context_, "beep", &spec, nullptr);
         if (!stream_) {
             Ended();
             return;
         }
-        pa_stream_set_state_callback(stream_, &SoundThread::OnStreamState, this);
+        pa_.streamSetStateCallback(stream_, &SoundThread::OnStreamState, this);
         // Playback starts as soon as a few milliseconds are in, so the tone starts with the
         // call; the server holds up to 100 ms ahead, so a busy machine that starves this
         // process for a while does not cut a gap into the tone.
@@ -299,13 +413,13 @@ class SoundThread {
         attr.fragsize = static_cast<std::uint32_t>(-1);
         const auto flags = static_cast<pa_stream_flags_t>(
             PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
-        if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        if (pa_.streamConnectPlayback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
             Ended();
     }
 
     static void OnStreamState(pa_stream* stream, void* self) {
         auto* t = static_cast<SoundThread*>(self);
-        switch (pa_stream_get_state(stream)) {
+        switch (t->pa_.streamGetState(stream)) {
             case PA_STREAM_READY:
                 t->ready_ = true;
                 t->wasReady_ = true;
@@ -337,6 +451,8 @@ class SoundThread {
     }
 
     std::shared_ptr<PulseBeeper::Shared> shared_;
+    PulseApi pa_{};
+    pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     bool ready_ = false;     // the stream takes tones
@@ -344,22 +460,29 @@ class SoundThread {
     bool draining_ = false;  // a tone is in the server
     bool flushed_ = false;   // and has been cut
     std::uint64_t playingId_ = 0, droppedSeen_ = 0, overdueSeen_ = 0, retriedId_ = 0;
+    std::uint64_t preparedSeen_ = 0;
     std::optional<SteadyClock::time_point> failedConnectAt_;
     bool outage_ = false;  // a failure was reported and the server has not answered since
     char message_[200] = {};
 };
 
+// Starts the sound thread unless it runs or has ended; called under `s.mutex`.
+void StartSoundThread(PulseBeeper::Shared& s, const std::shared_ptr<PulseBeeper::Shared>& shared) {
+    if (s.thread.joinable()) return;
+    s.thread = std::thread([shared] { SoundThread(shared).Run(); });
+}
+
 }  // namespace
 
-PulseBeeper::PulseBeeper() : shared_(std::make_shared<Shared>()) {
-    shared_->loop = pa_mainloop_new();
-    shared_->thread = std::thread([shared = shared_] { SoundThread(shared).Run(); });
+PulseBeeper::PulseBeeper(const char* library) : shared_(std::make_shared<Shared>()) {
+    shared_->library = library;
 }
 
 PulseBeeper::~PulseBeeper() {
     std::unique_lock lock(shared_->mutex);
+    if (!shared_->thread.joinable()) return;
     shared_->stop = true;
-    pa_mainloop_wakeup(shared_->loop);
+    shared_->Wake();
     // The thread only waits in its loop, which the wake-up ends; should it be stuck all the
     // same, it is left to end by itself with its own share of the state.
     if (shared_->changed.wait_for(lock, kExitWait, [&] { return shared_->finished; })) {
@@ -370,27 +493,38 @@ PulseBeeper::~PulseBeeper() {
     }
 }
 
+void PulseBeeper::Prepare() {
+    Shared& s = *shared_;
+    const std::lock_guard lock(s.mutex);
+    if (s.silent) return;
+    StartSoundThread(s, shared_);
+    s.preparedId += 1;
+    s.Wake();
+}
+
 void PulseBeeper::Beep(unsigned frequencyHz, unsigned milliseconds) {
     if (milliseconds == 0) return;
     const auto begin = SteadyClock::now();
     Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
+    if (s.silent) return;
+    StartSoundThread(s, shared_);
     s.id += 1;
     s.frequencyHz = frequencyHz;
     s.milliseconds = milliseconds;
     s.phase = Phase::Queued;
-    pa_mainloop_wakeup(s.loop);
+    s.Wake();
     if (!s.changed.wait_until(lock, begin + kStartWait, [&] { return s.phase != Phase::Queued; })) {
         s.phase = Phase::Dropped;
         s.droppedId = s.id;
-        pa_mainloop_wakeup(s.loop);
+        s.Wake();
         return;
     }
     if (!s.changed.wait_until(lock, begin + std::chrono::milliseconds(milliseconds) + kEndSlack,
                               [&] { return s.phase != Phase::Playing; })) {
         s.phase = Phase::Overdue;
         s.overdueId = s.id;
-        pa_mainloop_wakeup(s.loop);
+        s.Wake();
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The system beep: a sine tone through the sound server, returning when it has been played.
+// The system beep: a sine tone through the sound server, returning when it has been played. The
+// sound library is loaded, and the server connected, only when a tone is near or asked for.
 
 #include <memory>
 
@@ -10,7 +11,8 @@ namespace horae::platform {
 
 class PulseBeeper final : public horae::Beeper {
   public:
-    PulseBeeper();
+    // `library` is the sound library's file name, for a test to name one that is missing.
+    explicit PulseBeeper(const char* library = kLibrary);
     ~PulseBeeper() override;
     PulseBeeper(const PulseBeeper&) = delete;
     PulseBeeper& operator=(const PulseBeeper&) = delete;
@@ -21,8 +23,12 @@ class PulseBeeper final : public horae::Beeper {
     // silent. What went wrong, and that sound came back, is said once per outage on standard
     // error.
     void Beep(unsigned frequencyHz, unsigned milliseconds) override;
+    // Loads the library and connects on the sound thread, without waiting for either. Without
+    // the library, one line on standard error says so and every beep is silent.
+    void Prepare() override;
 
     static constexpr unsigned kLimitMs = 50;
+    static constexpr const char* kLibrary = "libpulse.so.0";
 
     struct Shared;  // with the sound thread, which may outlive the beeper
 

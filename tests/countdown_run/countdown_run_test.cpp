@@ -29,6 +29,7 @@ using testing::FakeClock;
 using testing::RecordingView;
 
 constexpr double kPeriodMs = 200;
+constexpr double kLeadMs = kPrepareLeadSeconds * 1000.0;
 
 double Ms(int h, int m, int s) { return h * 3'600'000.0 + m * 60'000.0 + s * 1000.0; }
 
@@ -60,6 +61,7 @@ struct TickRecord {
     std::string colors;  // colours set, in order
     int beeps;
     bool stopped;
+    int prepares = 0;  // hints to the beeper that a tone is near
 
     char LastColor() const { return colors.empty() ? '-' : colors.back(); }
 };
@@ -112,6 +114,7 @@ class CountdownRunTest : public ::testing::Test {
         TickRecord record{remainingMs, {}, {}, 0, false};
         const std::size_t firstEvent = view.events.size();
         const std::size_t firstBeep = beeper.calls.size();
+        const int firstPrepare = beeper.prepares;
         run().Tick();
         for (std::size_t i = firstEvent; i < view.events.size(); ++i) {
             const auto& event = view.events[i];
@@ -120,6 +123,7 @@ class CountdownRunTest : public ::testing::Test {
             if (std::holds_alternative<RecordingView::Stop>(event)) record.stopped = true;
         }
         record.beeps = static_cast<int>(beeper.calls.size() - firstBeep);
+        record.prepares = beeper.prepares - firstPrepare;
         return record;
     }
 
@@ -666,15 +670,91 @@ TEST_F(CountdownRunTest, SoundSwitchIsReadWhenABeepIsDue) {
     // Off at Begin; on for the last three ticks of the 3:00 window; off through 1:00; on at 0:15.
     Start(FullWindowRules, 0, 4, 0, 50);
     std::vector<TickRecord> ticks;
+    std::vector<int> queriesAt;  // per tick
     while (run().Running == 1) {
         const double remaining = NextRemainingMs();
         view.soundOn = (remaining >= 15'000 && remaining < 20'000) ||
                        (remaining >= 180'000 && remaining < 180'600);
+        const int queries = view.soundQueries;
         ticks.push_back(Tick());
+        queriesAt.push_back(view.soundQueries - queries);
     }
     EXPECT_EQ(BeepsByMark(ticks, kAllMarks),
               (std::map<int, int>{{300, 0}, {180, 3}, {60, 0}, {15, 5}}));
-    EXPECT_EQ(view.soundQueries, 15);  // asked only at the ticks where a reminder was due
+    // Asked only where a reminder is due or its tone is near (the lead before a window, and
+    // before the stop), never latched: no tick far from a mark asks.
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (queriesAt[i] == 0) continue;
+        const double remaining = ticks[i].remainingMs;
+        bool near = remaining < kLeadMs + 1000;
+        for (const int mark : kAllMarks)
+            near =
+                near || (mark * 1000.0 <= remaining && remaining < mark * 1000.0 + 1000 + kLeadMs);
+        EXPECT_TRUE(near) << "asked at " << remaining << " ms remaining";
+    }
+}
+
+// The hint comes at the first tick within the lead of a reminder window or of the stop, once for
+// each, and only while sound is on.
+TEST_F(CountdownRunTest, BeeperPreparedWithinTheLeadOfEachToneWhileSoundIsOn) {
+    const TimeValue lead = MinSec(0, kPrepareLeadSeconds + 1);  // before the mark's last second
+    const struct {
+        const RuleTable* rules;
+        TimeValue remaining;
+        bool soundOn;
+        int prepares;
+    } ticks[] = {
+        {&FullWindowRules, MinSec(5, 0) + lead, true, 0},
+        {&FullWindowRules, Below(MinSec(5, 0) + lead), true, 1},
+        {&FullWindowRules, MinSec(5, 0), true, 1},         // a run that starts in the window
+        {&FullWindowRules, Below(MinSec(5, 0)), true, 0},  // the window has passed
+        {&FullWindowRules, MinSec(2, 0), true, 0},
+        {&FullWindowRules, Below(MinSec(0, 15) + lead), true, 1},
+        {&FullWindowRules, Below(MinSec(0, 15) + lead), false, 0},
+        {&FullWindowRules, Below(MinSec(0, 15)), true, 0},
+        {&FullWindowRules, lead, true, 0},
+        {&FullWindowRules, Below(lead), true, 1},  // the stop
+        {&FullWindowRules, Below(lead), false, 0},
+        {&FullWindowRules, 0, true, 1},                      // a run that stops at its first tick
+        {&StripRules, Below(MinSec(5, 0) + lead), true, 0},  // no 5:00 mark
+        {&StripRules, Below(MinSec(3, 0) + lead), true, 1},
+        {&StripRules, Below(MinSec(0, 15)), true, 0},
+    };
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(::testing::Message()
+                     << (t.rules == &StripRules ? "strip" : "full window") << ", "
+                     << t.remaining * 86400 << " s remaining, sound " << t.soundOn);
+        view.soundOn = t.soundOn;
+        EXPECT_EQ(TickAtRemaining(*t.rules, t.remaining).prepares, t.prepares);
+    }
+}
+
+TEST_F(CountdownRunTest, BeeperPreparedOncePerToneAndWhenSoundIsTurnedOn) {
+    const double leadMs = kLeadMs + 1000;
+    const struct {
+        const char* what;
+        double soundOnBelowMs;         // remaining time from which sound is on
+        std::vector<double> expected;  // per hint: the remaining time it comes just below
+    } cases[] = {
+        {"on throughout", 1e9, {180'000 + leadMs, 60'000 + leadMs, 15'000 + leadMs, leadMs}},
+        {"turned on at 0:17", 17'000, {17'000, leadMs}},
+        {"off throughout", -1e9, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(FullWindowRules, 0, 4, 0, 50);
+        std::vector<double> prepared;
+        while (run().Running == 1) {
+            view.soundOn = NextRemainingMs() < c.soundOnBelowMs;
+            const TickRecord tick = Tick();
+            for (int i = 0; i < tick.prepares; ++i) prepared.push_back(tick.remainingMs);
+        }
+        ASSERT_EQ(prepared.size(), c.expected.size());
+        for (std::size_t i = 0; i < prepared.size(); ++i) {
+            EXPECT_LT(prepared[i], c.expected[i]);
+            EXPECT_GE(prepared[i], c.expected[i] - kPeriodMs);
+        }
+    }
 }
 
 TEST_F(CountdownRunTest, RunMeasuresOnlyAgainstItsClock) {

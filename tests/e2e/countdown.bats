@@ -55,8 +55,12 @@ stop_screen_shown() {
         rig_has_state "$1" _NET_WM_STATE_ABOVE && rig_has_state "$1" _NET_WM_STATE_SKIP_TASKBAR
 }
 
+# The sound library in the process's mappings.
+maps_sound_library() { grep -q '/libpulse\.so' "/proc/$1/maps"; }
+
 @test "a 17 s run: five reminders in its last 15 s, the stop beep, STOP centred above a window that covered it" {
     start_countdown
+    pid=$RIG_LAST_PID
     rig_wait_for 10 rig_centred "$WID" || describe "$WID"
     rig_lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
     # Its taskbar button is labelled with the application title, not the window caption.
@@ -67,6 +71,8 @@ stop_screen_shown() {
 
     type_into "$WID" $SECONDS_LIST 17
     rig_click_at "$WID" $SOUND_BOX
+    # Loaded only when a tone is near: not while the program waits for a Start.
+    ! maps_sound_library "$pid"
     mark=$(rig_record_mark)
     rig_click_at "$WID" $START
     rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
@@ -101,6 +107,7 @@ stop_screen_shown() {
     ((reminders >= 4 && reminders <= 6))
     ((stops == 1))
     ((all == reminders + 1))
+    maps_sound_library "$pid"
 }
 
 @test "a window minimised during a run gets a taskbar button and comes back at the stop" {

@@ -453,6 +453,26 @@ TEST(PulseBeeper, WithoutASoundServerReturnsAtOnceAndSaysWhyOnce) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
+TEST(PulseBeeper, WithoutTheSoundLibraryIsSilentAndSaysSoOnce) {
+    PulseBeeper beeper("libhorae-missing-sound.so.0");
+    ::testing::internal::CaptureStderr();
+    beeper.Prepare();
+    for (unsigned ms : {100u, 500u}) {
+        const auto start = std::chrono::steady_clock::now();
+        beeper.Beep(840, ms);
+        const auto took = std::chrono::steady_clock::now() - start;
+        // Silent at once, not after the wait for a tone to start (PulseBeeper::kLimitMs).
+        EXPECT_LT(took, std::chrono::milliseconds(25)) << ms << " ms beep";
+    }
+    beeper.Prepare();
+    beeper.Beep(840, 100);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("beep: cannot load the sound library (libhorae-missing-sound.so.0"),
+              std::string::npos)
+        << said;
+}
+
 // --- Window-manager calls as Qt sees them ----------------------------------------------------
 
 TEST(WindowManager, StayOnTopChangesTheFlagWithoutRecreatingOrHiding) {

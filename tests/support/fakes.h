@@ -46,7 +46,7 @@ class FakeClock final : public Clock {
 };
 
 // Records every beep, runs the probe (if any) while the beep would sound, then, like the real
-// blocking beep, lets the clock run on for its length.
+// blocking beep, lets the clock run on for its length; counts the hints that a tone is near.
 class FakeBeeper final : public Beeper {
   public:
     struct Call {
@@ -59,7 +59,10 @@ class FakeBeeper final : public Beeper {
         if (probe) probe();
         if (clock_) clock_->AdvanceMs(milliseconds);
     }
+    // Counts the hints; they take no time.
+    void Prepare() override { ++prepares; }
     std::vector<Call> calls;
+    int prepares = 0;
     std::function<void()> probe;  // e.g. to look at the forms as the beep sounds
 
   private:
