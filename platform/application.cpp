@@ -3,11 +3,13 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFont>
+#include <QImage>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QWidget>
 #include <clocale>
 #include <cstdlib>
@@ -90,7 +92,12 @@ QIcon Application::ProgramIcon(const QString& name) {
     for (const QString& size : sizes.entryList(QDir::Dirs)) {
         const QString file =
             sizes.filePath(size + QLatin1Char('/') + name + QStringLiteral(".png"));
-        if (QFile::exists(file)) builtIn.addFile(file);
+        // Read as PNG and nothing else: a reader left to detect the format first loads every
+        // image format plugin (and the SVG and JPEG libraries) to ask it, about 0.4 MiB.
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) builtIn.addPixmap(QPixmap::fromImage(image));
     }
     return QIcon::fromTheme(name, builtIn);
 }

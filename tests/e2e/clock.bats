@@ -165,8 +165,10 @@ grown() {
     rig_wait_for 10 rig_centred "$wid"
     read -r _ _ w h <<<"$(rig_client_geometry "$wid")"
     [ "$w $h" = "672 322" ]
-    # The clock never beeps, so it never maps the sound library.
+    # The clock never beeps, so it never maps the sound library; its built-in icon is read
+    # without asking every image format plugin.
     ! grep -q '/libpulse\.so' "/proc/$pid/maps"
+    ! grep -q '/imageformats/' "/proc/$pid/maps"
 
     hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
     grep -q 'minimum size: 672 by 322' <<<"$hints"
