@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <clocale>
 #include <cstdlib>
 
@@ -47,6 +49,51 @@ int& PrepareEnvironment(int& argc, char** argv) {
     return argc;
 }
 
+// The icon built into the program as name, read as PNG and nothing else: a reader left to
+// detect the format first loads every image format plugin (and the SVG and JPEG libraries) to
+// ask it, about 0.4 MiB.
+QIcon BuiltInIcon(const QString& name) {
+    QIcon builtIn;
+    const QDir sizes(QStringLiteral(":/horae/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs)) {
+        const QString file =
+            sizes.filePath(size + QLatin1Char('/') + name + QStringLiteral(".png"));
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) builtIn.addPixmap(QPixmap::fromImage(image));
+    }
+    return builtIn;
+}
+
+// Waits for the first exposed window of the application, then gives the application the icon
+// theme's icon once that window's expose (and with it its paint) has been handled.
+class ThemeIconAfterFirstPaint final : public QObject {
+  public:
+    ThemeIconAfterFirstPaint(QGuiApplication& app, const QString& name, const QIcon& builtIn)
+        : QObject(&app), app_(app), name_(name), builtIn_(builtIn) {
+        app.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType() &&
+            static_cast<QWindow*>(watched)->isExposed()) {
+            app_.removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                if (QIcon::hasThemeIcon(name_))
+                    app_.setWindowIcon(QIcon::fromTheme(name_, builtIn_));
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    QGuiApplication& app_;
+    const QString name_;
+    const QIcon builtIn_;
+};
+
 }  // namespace
 
 Application::Application(int& argc, char** argv, const Identity& identity)
@@ -68,7 +115,7 @@ Application::Application(int& argc, char** argv, const Identity& identity)
     if (*identity.desktopFileName) {
         const QString name = QString::fromUtf8(identity.desktopFileName);
         setDesktopFileName(name);
-        setWindowIcon(ProgramIcon(name));
+        UseProgramIcon(*this, name);
     }
     if (LoadToolkitTranslations(toolkitTranslator_, QLocale::system()))
         installTranslator(&toolkitTranslator_);
@@ -87,19 +134,13 @@ QString Application::Title() { return StoredTitle(); }
 const horae::RegionalSettings& Application::Settings() { return StoredSettings(); }
 
 QIcon Application::ProgramIcon(const QString& name) {
-    QIcon builtIn;
-    const QDir sizes(QStringLiteral(":/horae/icons"));
-    for (const QString& size : sizes.entryList(QDir::Dirs)) {
-        const QString file =
-            sizes.filePath(size + QLatin1Char('/') + name + QStringLiteral(".png"));
-        // Read as PNG and nothing else: a reader left to detect the format first loads every
-        // image format plugin (and the SVG and JPEG libraries) to ask it, about 0.4 MiB.
-        QImageReader reader(file, "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull()) builtIn.addPixmap(QPixmap::fromImage(image));
-    }
-    return QIcon::fromTheme(name, builtIn);
+    return QIcon::fromTheme(name, BuiltInIcon(name));
+}
+
+void Application::UseProgramIcon(QGuiApplication& app, const QString& name) {
+    const QIcon builtIn = BuiltInIcon(name);
+    app.setWindowIcon(builtIn);
+    new ThemeIconAfterFirstPaint(app, name, builtIn);
 }
 
 bool Application::LoadToolkitTranslations(QTranslator& translator, const QLocale& locale) {

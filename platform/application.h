@@ -42,6 +42,10 @@ class Application : public QApplication {
     static const horae::RegionalSettings& Settings();
     // The icon called name in the icon theme, else the copy built into the program (or none).
     static QIcon ProgramIcon(const QString& name);
+    // Gives app the built-in icon called name at once, and the icon theme's instead, if it has
+    // one, once the first window shown has been painted: the theme's lookup loads the icon
+    // engine plugins and reads the theme's index, 5-9 ms the first paint need not wait for.
+    static void UseProgramIcon(QGuiApplication& app, const QString& name);
 
     // Loads the toolkit's own texts (standard buttons, dialogs) for locale into translator;
     // false when there are none for that language.

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -75,6 +76,33 @@ TEST_F(ProgramIconTest, TheThemesIconElseTheBuiltInOne) {
     }
 
     EXPECT_TRUE(Application::ProgramIcon(QStringLiteral("org.horae.Nothing")).isNull());
+}
+
+// The first paint does not wait for the theme: the built-in icon until the first window has
+// been exposed, then the theme's where it has one.
+TEST_F(ProgramIconTest, TheThemesIconTakesOverOnceAWindowIsShown) {
+    for (const bool themed : {true, false}) {
+        const QString name =
+            QString::fromLatin1(themed ? "org.horae.Clock" : "org.horae.Countdown");
+        Application::UseProgramIcon(*qApp, name);
+        EXPECT_TRUE(qApp->windowIcon().name().isEmpty()) << name.toStdString();
+        EXPECT_EQ(qApp->windowIcon().availableSizes().size(), 5) << name.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(qApp->windowIcon().name().isEmpty()) << "before any window is shown";
+
+        QWidget window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (themed) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return !qApp->windowIcon().name().isEmpty(); }));
+            EXPECT_EQ(qApp->windowIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+        } else {
+            QTest::qWait(50);
+            EXPECT_TRUE(qApp->windowIcon().name().isEmpty());
+            EXPECT_EQ(qApp->windowIcon().availableSizes().size(), 5);
+        }
+        qApp->setWindowIcon(QIcon());
+    }
 }
 
 // Shows the error box and gives the text of its OK button, which it clicks.
