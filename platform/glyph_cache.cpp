@@ -62,6 +62,12 @@ void GlyphCache::Draw(QPainter& painter, const QPointF& origin, const QString& t
         return;
     }
     const QRgb color = qPremultiply(painter.pen().color().rgba());
+    if (!shades_ || shades_->first != color) {
+        shades_.emplace();
+        shades_->first = color;
+        for (uint coverage = 0; coverage < 256; ++coverage)
+            shades_->second[coverage] = Scaled(color, coverage);
+    }
     for (const Placed& p : LayOut(text, painter.font())) {
         const QPointF at = origin + p.position;
         QPoint whole(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
@@ -72,24 +78,25 @@ void GlyphCache::Draw(QPainter& painter, const QPointF& origin, const QString& t
         const Image& image = ImageOf({p.font, p.glyph, fx, fy});
         if (image.coverage.isNull()) continue;
         const QRect target(whole + image.offset, image.coverage.size());
-        if (!exposed.isNull() && !exposed.intersects(target)) continue;
-        Colour(image.coverage, color);
-        painter.drawImage(target.topLeft(), scratch_, QRect(QPoint(), target.size()));
+        const QRect shown = exposed.isNull() ? target : target & exposed;
+        if (shown.isEmpty()) continue;
+        Colour(image.coverage, shown.translated(-target.topLeft()));
+        painter.drawImage(shown.topLeft(), scratch_, QRect(QPoint(), shown.size()));
     }
 }
 
-void GlyphCache::Colour(const QImage& coverage, QRgb color) {
-    if (scratch_.width() < coverage.width() || scratch_.height() < coverage.height())
-        scratch_ = QImage(std::max(scratch_.width(), coverage.width()),
-                          std::max(scratch_.height(), coverage.height()),
-                          QImage::Format_ARGB32_Premultiplied);
-    const int width = coverage.width();
-    const int height = coverage.height();
-    for (int y = 0; y < height; ++y) {
-        const uchar* from = coverage.constScanLine(y);
-        auto* to = reinterpret_cast<QRgb*>(scratch_.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            to[x] = from[x] == 0 ? 0 : from[x] == 255 ? color : Scaled(color, from[x]);
+void GlyphCache::Colour(const QImage& coverage, const QRect& part) {
+    if (scratch_.width() < part.width() || scratch_.height() < part.height())
+        scratch_ =
+            QImage(std::max(scratch_.width(), part.width()),
+                   std::max(scratch_.height(), part.height()), QImage::Format_ARGB32_Premultiplied);
+    const std::array<QRgb, 256>& shade = shades_->second;
+    uchar* const rows = scratch_.bits();
+    const qsizetype stride = scratch_.bytesPerLine();
+    for (int y = 0; y < part.height(); ++y) {
+        const uchar* from = coverage.constScanLine(part.y() + y) + part.x();
+        auto* to = reinterpret_cast<QRgb*>(rows + y * stride);
+        for (int x = 0; x < part.width(); ++x) to[x] = shade[from[x]];
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QtGlobal>
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -84,14 +86,17 @@ class GlyphCache {
     // (the old and the new text compared, then the new one drawn) lays out each text once; a
     // text laid out replaces the one used less recently.
     const std::vector<Placed>& LayOut(const QString& text, const QFont& font);
-    // The coverage in the colour, premultiplied, in scratch_ (grown as needed, never shrunk).
-    void Colour(const QImage& coverage, QRgb color);
+    // The part of a coverage image in the pen's colour, premultiplied, at the top left of
+    // scratch_ (grown as needed, never shrunk).
+    void Colour(const QImage& coverage, const QRect& part);
 
     QHash<Key, Image> images_;
     QHash<Glyph, QRectF> bounds_;
     std::array<Layout, 2> layouts_;
     std::size_t recentLayout_ = 0;
     QImage scratch_;
+    // A premultiplied colour and its pixel at each coverage.
+    std::optional<std::pair<QRgb, std::array<QRgb, 256>>> shades_;
 };
 
 }  // namespace horae::platform
