@@ -26,8 +26,8 @@ namespace horae::platform {
 
 class GlyphCache {
   public:
-    // As painter.drawText(origin, text) with the painter's font and pen colour; glyphs wholly
-    // outside `exposed` (in the painter's coordinates; null for everywhere) are left out.
+    // As painter.drawText(origin, text) with the painter's font and pen colour, drawn only
+    // inside `exposed` (in the painter's coordinates; null for everywhere).
     void Draw(QPainter& painter, const QPointF& origin, const QString& text,
               const QRect& exposed = QRect());
 
@@ -86,7 +86,7 @@ class GlyphCache {
     // (the old and the new text compared, then the new one drawn) lays out each text once; a
     // text laid out replaces the one used less recently.
     const std::vector<Placed>& LayOut(const QString& text, const QFont& font);
-    // The part of a coverage image in the pen's colour, premultiplied, at the top left of
+    // The part of a coverage image in the colour of shades_, premultiplied, at the top left of
     // scratch_ (grown as needed, never shrunk).
     void Colour(const QImage& coverage, const QRect& part);
 
