@@ -22,8 +22,6 @@ constexpr int kLargestQtCachedPixelSize = 64;
 // the cache starts again rather than grow without end.
 constexpr qsizetype kMostImages = 96;
 
-constexpr QRgb kOpaqueBlack = 0xff000000;
-
 // A premultiplied colour scaled by a coverage, rounded as Qt's raster engine rounds when it
 // blends a solid colour at that coverage over transparency.
 QRgb Scaled(QRgb premultiplied, uint coverage) {
@@ -82,13 +80,7 @@ void GlyphCache::Draw(QPainter& painter, const QPointF& origin, const QString& t
         const QRect target(whole + image.offset, image.coverage.size());
         const QRect shown = exposed.isNull() ? target : target & exposed;
         if (shown.isEmpty()) continue;
-        const QRect part = shown.translated(-target.topLeft());
-        // Qt draws a coverage image as black of that alpha: black needs no colouring.
-        if (color == kOpaqueBlack) {
-            painter.drawImage(shown.topLeft(), image.coverage, part);
-            continue;
-        }
-        Colour(image.coverage, part);
+        Colour(image.coverage, shown.translated(-target.topLeft()));
         painter.drawImage(shown.topLeft(), scratch_, QRect(QPoint(), shown.size()));
     }
 }
