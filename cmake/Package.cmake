@@ -18,11 +18,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HORAE_HOMEPAGE}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Fonts come through fontconfig, the xcb platform plugin is loaded at start, the icon theme's
-# index tells where its sizes are; the sound library (loaded when a beep is near, not linked), a
-# sound server and the toolkit's translations are optional.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, hicolor-icon-theme")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libpulse0, pulseaudio | pipewire-pulse, qt6-translations-l10n")
+# index tells where its sizes are, and the sound library is loaded when a beep is near (not
+# linked, so shlibdeps cannot see it); a sound server and the toolkit's translations are optional.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, qt6-qpa-plugins, hicolor-icon-theme, libpulse0")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 
 # The changelog only a Debian package carries (a native one: changelog.gz), in a component a

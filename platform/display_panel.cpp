@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
@@ -16,14 +17,18 @@
 namespace horae::platform {
 namespace {
 
-// The width the caption needs to show whole when centred by its advance: the advance plus, on
-// both sides, whatever ink reaches beyond it.
-qreal NeededWidth(const QFont& font, const QString& text) {
+// How wide the caption is: its advance, and the width it needs to show whole when centred by
+// that advance (plus, on both sides, whatever ink reaches beyond it).
+struct Width {
+    qreal advance;
+    qreal needed;
+};
+Width WidthOf(const QFont& font, const QString& text) {
     const QFontMetricsF metrics(font);
     const qreal advance = metrics.horizontalAdvance(text);
     const QRectF ink = metrics.tightBoundingRect(text);
     const qreal overhang = std::max({0.0, -ink.left(), ink.right() - advance});
-    return advance + 2 * overhang;
+    return {advance, advance + 2 * overhang};
 }
 
 // The display as assistive technology sees it: a label named by the form, whose value is the
@@ -98,18 +103,32 @@ const DisplayPanel::Layout& DisplayPanel::CurrentLayout() const {
 DisplayPanel::Layout DisplayPanel::ComputeLayout() const {
     QFont drawn = font();
     const int designSize = drawn.pixelSize();
+    std::optional<qreal> advance;
     if (designSize > 0 && !caption_.isEmpty()) {
         const int grown =
             designHeight_ > 0 ? GrownPixelSize(designSize, designHeight_, height()) : designSize;
         drawn.setPixelSize(grown);
-        int size = FittedPixelSize(NeededWidth(drawn, caption_), grown, width());
-        drawn.setPixelSize(size);
-        // Widths do not scale exactly with the size (hinting): step down until it really fits.
-        while (size > 1 && NeededWidth(drawn, caption_) > width()) drawn.setPixelSize(--size);
+        Width measured = WidthOf(drawn, caption_);
+        const int fitted = FittedPixelSize(measured.needed, grown, width());
+        if (fitted != grown) {
+            int size = fitted;
+            drawn.setPixelSize(size);
+            measured = WidthOf(drawn, caption_);
+            // Widths do not scale exactly with the size (hinting): step down until it really
+            // fits.
+            while (size > 1 && measured.needed > width()) {
+                drawn.setPixelSize(--size);
+                measured = WidthOf(drawn, caption_);
+            }
+        }
+        advance = measured.advance;
     }
-    const QFontMetricsF metrics(drawn);
-    const QRectF w = metrics.tightBoundingRect(QStringLiteral("W"));
-    const qreal x = (width() - metrics.horizontalAdvance(caption_)) / 2.0;
+    // The "W" box depends on the font only, and a caption change mostly keeps the font.
+    if (!wBox_ || wBox_->first != drawn)
+        wBox_.emplace(drawn, QFontMetricsF(drawn).tightBoundingRect(QStringLiteral("W")));
+    const QRectF& w = wBox_->second;
+    if (!advance) advance = QFontMetricsF(drawn).horizontalAdvance(caption_);
+    const qreal x = (width() - *advance) / 2.0;
     const qreal baseline = (height() - w.height()) / 2.0 - w.top();
     return {size(), drawn, {x, baseline}};
 }
@@ -118,7 +137,7 @@ QPointF DisplayPanel::CaptionOrigin() const { return CurrentLayout().origin; }
 
 const QFont& DisplayPanel::DrawnFont() const { return CurrentLayout().font; }
 
-void DisplayPanel::paintEvent(QPaintEvent* /*event*/) {
+void DisplayPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(color_));
     if (caption_.isEmpty()) return;
@@ -126,7 +145,7 @@ void DisplayPanel::paintEvent(QPaintEvent* /*event*/) {
     const Layout& layout = CurrentLayout();
     painter.setFont(layout.font);
     painter.setPen(palette().color(QPalette::WindowText));
-    glyphs_.Draw(painter, layout.origin, caption_);
+    glyphs_.Draw(painter, layout.origin, caption_, event->rect());
 }
 
 void DisplayPanel::changeEvent(QEvent* event) {

@@ -7,9 +7,11 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 #include "core/colors.h"
 #include "platform/glyph_cache.h"
@@ -56,6 +58,8 @@ class DisplayPanel : public QWidget {
     horae::TColor color_ = horae::TColor::clAqua;
     int designHeight_ = 0;
     mutable std::optional<Layout> layout_;
+    // The tight box of "W" in the drawn font, which centres the caption down.
+    mutable std::optional<std::pair<QFont, QRectF>> wBox_;
     GlyphCache glyphs_;
 };
 

@@ -74,9 +74,13 @@ void ChangeNetWmState(QWidget* window, const char* state, const char* companion,
         x11::SendToRoot(c, w, netWmState, {on ? 1u : 0u, one, two, 1u, 0u});
         return;
     }
-    std::vector<std::uint32_t> atoms = x11::ReadProperty32(c, w, netWmState, XCB_ATOM_ATOM);
+    const std::vector<std::uint32_t> before = x11::ReadProperty32(c, w, netWmState, XCB_ATOM_ATOM);
+    std::vector<std::uint32_t> atoms = before;
     std::erase_if(atoms, [&](std::uint32_t a) { return a == one || (two && a == two); });
     if (on) atoms.push_back(one);
+    // Unchanged, it is not written: every write is a property event the toolkit answers by
+    // reading the property back, a round trip before the window's next paint.
+    if (atoms == before) return;
     if (atoms.empty())
         xcb_delete_property(c, w, netWmState);
     else

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -38,6 +41,9 @@ std::vector<std::uint32_t> ReadProperty32(xcb_connection_t* c, xcb_window_t wind
 }
 
 xcb_window_t RootOf(xcb_connection_t* c, xcb_window_t window) {
+    // On a display of one screen every window's root is that screen's: nothing to ask.
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (xcb_setup_roots_length(setup) == 1) return xcb_setup_roots_iterator(setup).data->root;
     const auto reply = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     return reply ? reply->root : xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
@@ -61,13 +67,62 @@ void SendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
     xcb_flush(c);
 }
 
+namespace {
+
+// The window manager last found running: its check window, watched for its destruction, which
+// is how a window manager that ends or is replaced leaves (a killed one's goes with its
+// connection). Until then it is known to run without asking the server.
+struct RunningWindowManager {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = kNoWindow;
+    xcb_window_t check = kNoWindow;
+};
+RunningWindowManager running;
+
+class CheckWindowFilter final : public QAbstractNativeEventFilter {
+  public:
+    static bool InstallOnce() {
+        static CheckWindowFilter filter;
+        static QPointer<QCoreApplication> installedOn;
+        if (!qApp) return false;
+        if (installedOn != qApp) {
+            qApp->installNativeEventFilter(&filter);
+            installedOn = qApp;
+        }
+        return true;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == running.check)
+            running = {};
+        return false;
+    }
+};
+
+}  // namespace
+
 bool WindowManagerRunning(xcb_connection_t* c, xcb_window_t root) {
+    if (running.connection == c && running.root == root && running.check != kNoWindow) return true;
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
     const auto named = ReadProperty32(c, root, check, XCB_ATOM_WINDOW);
     if (named.size() != 1 || named[0] == kNoWindow) return false;
+    // Watched before it is read back, so that its destruction cannot fall in between; checked,
+    // so that a window already gone is not reported as an error.
+    const bool watch = CheckWindowFilter::InstallOnce();
+    xcb_void_cookie_t watching{};
+    if (watch) {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        watching = xcb_change_window_attributes_checked(c, named[0], XCB_CW_EVENT_MASK, &mask);
+    }
     // A window that no longer exists answers with an error, read as no property.
     const auto self = ReadProperty32(c, named[0], check, XCB_ATOM_WINDOW);
-    return self.size() == 1 && self[0] == named[0];
+    const bool watched = watch && !Own(xcb_request_check(c, watching));
+    const bool runs = self.size() == 1 && self[0] == named[0];
+    if (runs && watched) running = {c, root, named[0]};
+    return runs;
 }
 
 bool Supports(xcb_connection_t* c, xcb_window_t root, const char* atom) {

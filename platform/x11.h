@@ -39,6 +39,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name);
 std::vector<std::uint32_t> ReadProperty32(xcb_connection_t* c, xcb_window_t window,
                                           xcb_atom_t property, xcb_atom_t type);
 
+// The root window of a window's screen.
 xcb_window_t RootOf(xcb_connection_t* c, xcb_window_t window);
 
 // The native window of a top-level widget; none before it is made.
@@ -49,7 +50,8 @@ void SendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
                 std::array<std::uint32_t, 5> data);
 
 // A window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window that exists and
-// names itself. A window manager that has gone leaves its root properties behind.
+// names itself. A window manager that has gone leaves its root properties behind. Once found
+// running, it is taken to run until its check window is destroyed, without asking again.
 bool WindowManagerRunning(xcb_connection_t* c, xcb_window_t root);
 
 // The window manager supports the _NET_SUPPORTED atom named.

@@ -27,7 +27,7 @@ TForm1::TForm1(horae::Clock& clock, const horae::RegionalSettings& settings, QWi
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       Panel1(new platform::DisplayPanel(this)),
-      Timer1(new QTimer(this)),
+      Timer1(new platform::PreciseTimer(this)),
       clock_(clock),
       settings_(settings) {
     setObjectName(QStringLiteral("Form1"));
@@ -46,9 +46,7 @@ TForm1::TForm1(horae::Clock& clock, const horae::RegionalSettings& settings, QWi
     Panel1->setAccessibleName(QStringLiteral("Time"));
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    platform::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    platform::ConnectHandler(Timer1, &platform::PreciseTimer::timeout, this, &TForm1::Timer1Timer);
 
     platform::CenterOnPrimaryScreen(this);
     platform::Application::Guard(this, [this] { FormCreate(); });
@@ -61,7 +59,7 @@ void TForm1::Timer1Timer() { ShowTime(); }
 void TForm1::ShowTime() {
     // Scheduled first: a failure to write the text must not stop the clock.
     const horae::TimeValue now = clock_.Now();
-    Timer1->start(horae::MillisecondsToNextSecond(now) + kTickAfterTurnMs);
+    Timer1->Start(std::chrono::milliseconds(horae::MillisecondsToNextSecond(now)) + kTickAfterTurn);
     Panel1->SetCaption(QString::fromStdString(horae::TimeText(now, settings_)));
 }
 

@@ -3,10 +3,11 @@
 // The clock's main form: the current local time in very large digits, a new second shown just
 // after each turn of the wall-clock second.
 
-#include <QTimer>
 #include <QWidget>
+#include <chrono>
 
 #include "platform/display_panel.h"
+#include "platform/precise_timer.h"
 #include "time/clock.h"
 #include "time/regional_settings.h"
 
@@ -20,11 +21,12 @@ class TForm1 : public QWidget {
     void Timer1Timer();
 
     horae::platform::DisplayPanel* Panel1;
-    QTimer* Timer1;
+    horae::platform::PreciseTimer* Timer1;
 
     // How long after the turn of a second the tick is due, so that the wall clock has surely
-    // turned when it runs.
-    static constexpr int kTickAfterTurnMs = 2;
+    // turned when it runs: the clock is read to the nearest millisecond, so the turn can be
+    // up to half a millisecond nearer than it reads.
+    static constexpr std::chrono::microseconds kTickAfterTurn{1000};
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -18,6 +18,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using horae::MakeTime;
 using horae::RegionalSettings;
 using horae::TColor;
@@ -78,29 +79,27 @@ TEST_F(ClockForm, ClockAndSettingsChangesShowAtTheNextTickAndNotBefore) {
     form.Timer1Timer();
     EXPECT_EQ(form.Panel1->Caption(), "09.00.00");
     // Re-aligned on the clock as it now reads.
-    EXPECT_EQ(form.Timer1->interval(), 300 + TForm1::kTickAfterTurnMs);
+    EXPECT_EQ(form.Timer1->Interval(), 300ms + TForm1::kTickAfterTurn);
 }
 
 TEST_F(ClockForm, TicksJustAfterTheTurnOfEachSecond) {
     clock_.Set(At(9, 5, 2, 990));
     TForm1 form(clock_, settings_);
     EXPECT_EQ(form.Panel1->Caption(), "9:05:02");
-    EXPECT_TRUE(form.Timer1->isActive());
-    EXPECT_TRUE(form.Timer1->isSingleShot());
-    EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(form.Timer1->interval(), 10 + TForm1::kTickAfterTurnMs);
+    EXPECT_TRUE(form.Timer1->IsActive());
+    EXPECT_EQ(form.Timer1->Interval(), 10ms + TForm1::kTickAfterTurn);
 
     // The tick comes by itself soon after the turn; a timer running free from creation at
     // 1000 ms would come a second later.
     clock_.Set(At(9, 5, 3, 1));
-    QSignalSpy ticks(form.Timer1, &QTimer::timeout);
+    QSignalSpy ticks(form.Timer1, &horae::platform::PreciseTimer::timeout);
     QElapsedTimer waited;
     waited.start();
     ASSERT_TRUE(ticks.wait(5000));
     EXPECT_LT(waited.elapsed(), 900);
     EXPECT_EQ(form.Panel1->Caption(), "9:05:03");
-    EXPECT_EQ(form.Timer1->interval(), 999 + TForm1::kTickAfterTurnMs);
-    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.Timer1->Interval(), 999ms + TForm1::kTickAfterTurn);
+    EXPECT_TRUE(form.Timer1->IsActive());
 }
 
 TEST_F(ClockForm, HasTheDesignedWindowAndPanel) {

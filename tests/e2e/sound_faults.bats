@@ -24,39 +24,89 @@ sleep_until() {
     ((left <= 0)) || sleep "$(printf '%d.%06d' $((left / 1000000)) $((left % 1000000)))"
 }
 
-# ms_since US: milliseconds from US to now.
-ms_since() { echo $((($(now_us) - $1) / 1000)); }
+# timed_click WID DX DY: clicks that point of the window's client area and sets T0 and T1, the
+# wall-clock times (us) just before and just after the click: the program takes it in between,
+# or after T1 when it is slow to.
+timed_click() {
+    local x y
+    read -r x y _ _ <<<"$(rig_client_geometry "$1")"
+    T0=$(now_us)
+    rig_click $((x + $2)) $((y + $3))
+    T1=$(now_us)
+}
 
-# thread_watch PID: "wall_clock_us call" whenever the system call the program's main thread is
-# in changes ("running" while on a CPU), until the program ends or the watch is killed; an idle
-# event loop waits in poll (7).
+# wait_seen TIMEOUT_S CMD...: runs CMD every 10 ms until it succeeds; sets SEEN_FROM and SEEN_BY
+# (us), the start and the end of the run that succeeded. What it checks was so by SEEN_BY, and
+# not long before SEEN_FROM: each run takes a while on a busy machine.
+wait_seen() {
+    local deadline=$(($(now_us) + $1 * 1000000))
+    shift
+    while :; do
+        SEEN_FROM=$(now_us)
+        "$@" && break
+        (($(now_us) < deadline)) || { echo "timed out waiting for: $*" >&2; return 1; }
+        sleep 0.01
+    done
+    SEEN_BY=$(now_us)
+}
+
+# on_time FROM_MS TO_MS: what wait_seen saw came no sooner than FROM_MS after the click and no
+# later than TO_MS after it.
+on_time() { (((SEEN_BY - T0) / 1000 >= $1 && (SEEN_FROM - T1) / 1000 <= $2)); }
+
+# seen_ms: when what wait_seen saw came, as "earliest-latest" ms after the click.
+seen_ms() { echo "$(((SEEN_FROM - T1) / 1000))-$(((SEEN_BY - T0) / 1000))"; }
+
+# thread_watch PID: "wall_clock_us call" at each reading (every 5 ms) of the system call the
+# program's main thread is in ("running" while on a CPU), until the program ends or the watch is
+# killed; an idle event loop waits in poll (7). It forks nothing per reading, so that a busy
+# machine slows it as little as can be; the readings' times show where it was held up.
 thread_watch() {
-    local file=/proc/$1/task/$1/syscall call last=''
+    local file=/proc/$1/task/$1/syscall call nap fifo=$BATS_TEST_TMPDIR/nap
+    # A read with a timeout on a pipe no one writes to is a sleep without a process.
+    mkfifo "$fifo"
+    exec {nap}<>"$fifo"
     while read -r call _ <"$file" 2>/dev/null; do
-        [[ $call == "$last" ]] || { echo "$(now_us) $call"; last=$call; }
-        sleep 0.005
+        echo "${EPOCHREALTIME/./} $call"
+        read -rt 0.005 -u "$nap" _ || true
     done
 }
 
 # pid_writing LOG: the process rig_start_app started with its output to LOG.
 pid_writing() { awk -v file="$1" '$3 == file { print $1 }' "$RIG_APPS_FILE"; }
 
-# longest_busy FILE FROM_US TO_US: the longest time (ms) the main thread spent out of poll.
+# Readings of a watch further apart than this (us) saw nothing in between: a stretch the watch
+# measures ends at the reading before such a gap and begins again after it.
+readonly WATCH_GAP_US=100000
+
+# longest_busy FILE FROM_US TO_US: "ms blind_ms": the longest time the main thread was seen out
+# of poll, from the first reading that saw it out to the first that saw it back, and the longest
+# gap in the readings.
 longest_busy() {
-    awk -v from="$2" -v to="$3" '
-        { if (busy && $1 > from) { end = $1 < to ? $1 : to; if (end - begin > max) max = end - begin }
-          busy = $2 != 7; begin = $1 < from ? from : $1 }
-        END { if (busy && to > begin && to - begin > max) max = to - begin; print int(max / 1000) }' "$1"
+    awk -v from="$2" -v to="$3" -v gap=$WATCH_GAP_US '
+        function clip(b, e) { b = b < from ? from : b; e = e > to ? to : e; return e - b }
+        function stretch(end) { if (busy && clip(begin, end) > max) max = clip(begin, end); busy = 0 }
+        {
+            if (NR > 1 && $1 - prev > gap) {
+                stretch(prev)
+                if (clip(prev, $1) > blind) blind = clip(prev, $1)
+            }
+            if ($2 != 7 && !busy) { busy = 1; begin = $1 } else if ($2 == 7) stretch($1)
+            prev = $1
+        }
+        END { stretch(prev < to ? prev : to); print int(max / 1000), int(blind / 1000) }' "$1"
 }
 
-# longest_still FILE FROM_US TO_US: the longest time (ms) without a colour change, and when it
-# began (us).
+# longest_still FILE FROM_US TO_US: "ms at_us blind_ms": the longest time without a colour change
+# seen, when it began, and the longest gap in the watch's readings.
 longest_still() {
     awk -v from="$2" -v to="$3" '
-        function still(t, end) { t = t > from ? t : from; if (end - t > max) { max = end - t; at = t } }
-        $1 > from && $1 <= to { still(last, $1) }
+        function clip(b, e) { b = b > from ? b : from; e = e < to ? e : to; return e - b }
+        function still(t, end) { if (clip(t, end) > max) { max = clip(t, end); at = t > from ? t : from } }
+        NF == 5 { still(last, $5); if (clip($5, $1) > blind) blind = clip($5, $1) }
+        NF == 4 { still(last, $1) }
         { last = $1 }
-        END { still(last, to); print int(max / 1000), at }' "$1"
+        END { still(last, to); print int(max / 1000), at, int(blind / 1000) }' "$1"
 }
 
 # The beeper's lines in a program's output, one per line.
@@ -75,14 +125,13 @@ start_countdown() {
     rig_wait_for 10 rig_centred "$WID"
 }
 
-# countdown_run SECONDS: chooses a run of that many seconds with sound, presses Start and sets
-# T0, the wall-clock time (us) just before the press.
+# countdown_run SECONDS: chooses a run of that many seconds with sound and presses Start
+# (timed_click).
 countdown_run() {
     rig_click_at "$WID" $SECONDS_LIST
     rig_type "$1"
     [[ ${SOUND_ON:-} ]] || { rig_click_at "$WID" $SOUND_BOX; SOUND_ON=1; }
-    T0=$(now_us)
-    rig_click_at "$WID" $START
+    timed_click "$WID" $START
     rig_wait_for 5 rig_has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
 }
 
@@ -110,8 +159,7 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
     # Again from 3 s before the stop to 2 s after it.
     sleep_until $((T0 + 14000000))
     kill -STOP "$PULSE_PID"
-    RIG_POLL_S=0.01 rig_wait_for 10 stopped_on_top
-    stop_ms=$(ms_since "$T0")
+    wait_seen 10 stopped_on_top
     sleep_until $((T0 + 19000000))
     kill -CONT "$PULSE_PID"
     sleep_until $((T0 + 20000000))
@@ -121,20 +169,25 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
 
     # In the last 16 s the panel changes colour at every tick (200 ms); a beep holds a tick for
     # at most its length + 50 ms. After the stop the thread is free again within the stop
-    # beep's 500 ms + 50 ms.
-    from=$((T0 + 1500000)) stop=$((T0 + stop_ms * 1000))
-    read -r still still_at <<<"$(longest_still "$watch" "$from" $((stop - 300000)))"
-    busy=$(longest_busy "$threads" "$from" $((T0 + 20000000)))
-    echo "watching from $(((T0 - watching_since) / 1000)) ms before Start; STOP ${stop_ms} ms" \
-        "after Start; display still for at most ${still} ms (from $(((still_at - T0) / 1000)) ms);" \
-        "main thread out of its event loop for at most ${busy} ms (first stall" \
-        "$(longest_busy "$threads" "$T0" $((T0 + 7000000))) ms, second" \
-        "$(longest_busy "$threads" $((T0 + 13000000)) $((T0 + 20000000))) ms)" >&3
+    # beep's 500 ms + 50 ms. The watches see a busy machine's stalls of their own as gaps, not
+    # as stillness or a busy thread.
+    from=$((T0 + 1500000)) stop=$SEEN_BY
+    read -r still still_at still_blind <<<"$(longest_still "$watch" "$from" $((stop - 300000)))"
+    read -r busy busy_blind <<<"$(longest_busy "$threads" "$from" $((T0 + 20000000)))"
+    first_stall=$(longest_busy "$threads" "$T0" $((T0 + 7000000)))
+    second_stall=$(longest_busy "$threads" $((T0 + 13000000)) $((T0 + 20000000)))
+    echo "watching from $(((T0 - watching_since) / 1000)) ms before Start; the click took" \
+        "$(((T1 - T0) / 1000)) ms; STOP $(seen_ms) ms after Start; display still for at most" \
+        "${still} ms (from $(((still_at - T0) / 1000)) ms); main thread out of its event loop for at most" \
+        "${busy} ms (first stall ${first_stall% *} ms, second ${second_stall% *} ms); the watches" \
+        "held up for at most ${still_blind} and ${busy_blind} ms" >&3
     beep_lines "$LOG" >&3
     ((still <= 450))
     ((busy <= 650))
-    # The tick (200 ms), the allowed 250 ms, and the click's way to the program on a busy machine.
-    ((stop_ms >= 17000 && stop_ms <= 17500))
+    # A watch held up for long has not seen enough to tell.
+    ((still_blind <= 2000 && busy_blind <= 2000))
+    # The tick (200 ms) and the allowed 250 ms; never before the duration.
+    on_time 17000 17450
     # Each stall said once and ended by the server's return: the two stalls, and any time the
     # resumed server was late again on a busy machine.
     beep_lines "$LOG" | awk '
@@ -171,7 +224,8 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
 
 readonly STRIP_SECONDS_LIST="213 54" STRIP_SOUND_BOX="24 128" STRIP_START="136 164"
 
-# strip_run SECONDS [ENV...]: starts the program, a run of SECONDS with sound; sets FORM1, LOG, T0.
+# strip_run SECONDS [ENV...]: starts the program, a run of SECONDS with sound; sets FORM1, LOG and
+# (timed_click) T0, T1.
 strip_run() {
     local seconds=$1
     shift
@@ -182,8 +236,7 @@ strip_run() {
     rig_click_at "$FORM1" $STRIP_SECONDS_LIST
     rig_type "$seconds"
     rig_click_at "$FORM1" $STRIP_SOUND_BOX
-    T0=$(now_us)
-    rig_click_at "$FORM1" $STRIP_START
+    timed_click "$FORM1" $STRIP_START
 }
 
 stop_window_shown() { rig_is_mapped "$FORM1"; }
@@ -192,11 +245,10 @@ chooser_gone() { rig_is_unmapped "$FORM1"; }
 @test "strip: no sound server at start; STOP on time, one line saying why" {
     strip_run 3 PULSE_SERVER=unix:/nonexistent
     rig_wait_for 5 chooser_gone
-    RIG_POLL_S=0.01 rig_wait_for 10 stop_window_shown
-    stop_ms=$(ms_since "$T0")
-    echo "STOP window ${stop_ms} ms after Start" >&3
+    wait_seen 10 stop_window_shown
+    echo "STOP window $(seen_ms) ms after Start" >&3
     beep_lines "$LOG" >&3
-    ((stop_ms >= 3000 && stop_ms <= 3450))
+    on_time 3000 3450
     lines=$(beep_lines "$LOG")
     [ "$(wc -l <<<"$lines")" -eq 1 ]
     [[ $lines == *"no sound server"* ]]
@@ -208,12 +260,11 @@ chooser_gone() { rig_is_unmapped "$FORM1"; }
     rig_wait_for 5 chooser_gone
     sleep_until $((T0 + 1000000))
     kill -STOP "$PULSE_PID"
-    RIG_POLL_S=0.01 rig_wait_for 10 stop_window_shown
-    stop_ms=$(ms_since "$T0")
+    wait_seen 10 stop_window_shown
     sleep_until $((T0 + 6000000))
     kill -CONT "$PULSE_PID"
-    echo "STOP window ${stop_ms} ms after Start" >&3
+    echo "STOP window $(seen_ms) ms after Start" >&3
     beep_lines "$LOG" >&3
     # The stop beep (500 ms) comes first by design.
-    ((stop_ms >= 3000 && stop_ms <= 3950))
+    on_time 3000 3950
 }

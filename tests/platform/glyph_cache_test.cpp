@@ -69,8 +69,10 @@ TEST(GlyphCache, DrawsWhatDrawTextDrawsAtTheDesignSizes) {
         QColor ink;
         QPointF origin;
     };
+    // One cache for all: what it keeps of one text, font or colour must not show in another.
     const Case cases[] = {
         {173, QStringLiteral("12:34:56"), Qt::black, {20.0, 200.0}},
+        {140, QStringLiteral("12:34:56"), Qt::black, {20.0, 200.0}},
         {173, QStringLiteral("07:08:09"), Qt::black, {20.5, 200.0}},
         {140, QStringLiteral("0:59:59"), Qt::black, {33.25, 180.5}},
         {120, QStringLiteral("STOP"), Qt::white, {100.75, 150.0}},
@@ -78,9 +80,10 @@ TEST(GlyphCache, DrawsWhatDrawTextDrawsAtTheDesignSizes) {
         // Below Qt's own glyph cache limit the cache leaves the drawing to Qt.
         {21, QStringLiteral("0:04:59"), QColor(0, 128, 0), {10.5, 40.0}},
     };
+    GlyphCache cache;
     for (const Case& c : cases) {
         SCOPED_TRACE((c.text + QStringLiteral(" at %1 px").arg(c.pixels)).toStdString());
-        GlyphCache cache;
+        const qsizetype before = cache.size();
         const QImage expected = Drawn(Digits(c.pixels), c.ink, c.origin, c.text, nullptr);
         const QImage drawn = Drawn(Digits(c.pixels), c.ink, c.origin, c.text, &cache);
         ASSERT_GT(Compare(expected, Drawn(Digits(c.pixels), c.ink, c.origin, {}, nullptr)).pixels,
@@ -92,22 +95,54 @@ TEST(GlyphCache, DrawsWhatDrawTextDrawsAtTheDesignSizes) {
         EXPECT_LE(d.most, 4) << d.pixels << " pixels differ";
         EXPECT_LE(d.pixels, 100);
         if (c.pixels > 64) {
-            EXPECT_GT(cache.size(), 0) << "drawn from the cache";
+            EXPECT_GT(cache.size(), before) << "drawn from the cache";
             const qsizetype images = cache.size();
             Drawn(Digits(c.pixels), c.ink, c.origin, c.text, &cache);
             EXPECT_EQ(cache.size(), images) << "the second drawing reuses the images";
         } else {
-            EXPECT_EQ(cache.size(), 0);
+            EXPECT_EQ(cache.size(), before);
         }
     }
 }
 
-TEST(GlyphCache, ANewColourIsDrawnInThatColour) {
+TEST(GlyphCache, ANewColourIsDrawnInThatColourFromTheSameImages) {
     GlyphCache cache;
     const QFont font = Digits(140);
     Drawn(font, Qt::black, {10, 180}, QStringLiteral("8"), &cache);
-    const QImage red = Drawn(font, Qt::red, {10, 180}, QStringLiteral("8"), &cache);
-    EXPECT_LE(Compare(Drawn(font, Qt::red, {10, 180}, QStringLiteral("8"), nullptr), red).most, 2);
+    const qsizetype images = cache.size();
+    for (const QColor& ink : {QColor(Qt::red), QColor(0, 128, 0), QColor(255, 255, 0, 128)}) {
+        SCOPED_TRACE(ink.name(QColor::HexArgb).toStdString());
+        const QImage drawn = Drawn(font, ink, {10, 180}, QStringLiteral("8"), &cache);
+        EXPECT_LE(Compare(Drawn(font, ink, {10, 180}, QStringLiteral("8"), nullptr), drawn).most,
+                  2);
+    }
+    EXPECT_EQ(cache.size(), images) << "a colour is not held as images of its own";
+}
+
+TEST(GlyphCache, DrawsOnlyTheGlyphsThatReachTheExposedRectangle) {
+    const QFont font = Digits(173);
+    const QPointF origin(20, 200);
+    const QString text = QStringLiteral("12:34:57");
+    // The right half of the last digit.
+    QRect exposed = GlyphCache().Changed(font, origin, QStringLiteral("12:34:56"), origin, text);
+    ASSERT_FALSE(exposed.isEmpty());
+    exposed.setLeft(exposed.center().x());
+
+    const QImage whole = Drawn(font, Qt::black, origin, text, nullptr);
+    QImage part(kCanvas, QImage::Format_RGB32);
+    part.fill(QColor(0, 255, 255));
+    {
+        GlyphCache cache;
+        QPainter painter(&part);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        cache.Draw(painter, origin, text, exposed);
+    }
+    EXPECT_EQ(Compare(whole.copy(exposed), part.copy(exposed)).pixels, 0)
+        << "every glyph reaching it drawn";
+    // The glyphs that do not reach it, to its left, are not drawn at all.
+    const QRect hours(0, 0, exposed.left(), kCanvas.height());
+    EXPECT_GT(Compare(whole.copy(hours), part.copy(hours)).pixels, 1000) << "the rest left out";
 }
 
 TEST(GlyphCache, ChangedCoversEveryPixelThatDiffersAndNoMore) {

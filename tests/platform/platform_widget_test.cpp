@@ -226,6 +226,41 @@ TEST(DisplayPanel, CaptionWiderThanThePanelShrinksToFitWhole) {
     EXPECT_LT(narrow.right(), 199);
 }
 
+TEST(DisplayPanel, AfterEachChangeItsLayoutIsThatOfAPanelMadeThatWay) {
+    struct State {
+        QSize size;
+        int pixels;
+        int designHeight;
+        QString caption;
+    };
+    auto apply = [](DisplayPanel& panel, const State& s) {
+        panel.resize(s.size);
+        panel.setFont(DesignFont(QStringLiteral("Times New Roman"), s.pixels, true));
+        panel.SetDesignHeight(s.designHeight);
+        panel.SetCaption(s.caption);
+    };
+    // One panel taken through the states in turn, each compared with a new one.
+    const State states[] = {
+        {{300, 120}, 60, 0, QStringLiteral("0:04:59")},
+        {{300, 120}, 60, 0, QStringLiteral("0:04:58")},
+        {{120, 80}, 60, 0, QStringLiteral("0:04:58")},
+        {{120, 80}, 60, 0, QStringLiteral("10:00:00")},
+        {{120, 80}, 40, 0, QStringLiteral("10:00:00")},
+        {{600, 160}, 40, 80, QStringLiteral("10:00:00")},
+        {{600, 160}, 40, 80, QStringLiteral("W")},
+        {{600, 160}, 40, 80, QString()},
+    };
+    DisplayPanel panel;
+    for (const State& s : states) {
+        SCOPED_TRACE((s.caption + QStringLiteral(" at %1 px").arg(s.pixels)).toStdString());
+        apply(panel, s);
+        DisplayPanel fresh;
+        apply(fresh, s);
+        EXPECT_EQ(panel.DrawnFont().pixelSize(), fresh.DrawnFont().pixelSize());
+        EXPECT_EQ(panel.CaptionOrigin(), fresh.CaptionOrigin());
+    }
+}
+
 TEST(DisplayPanel, FontColourAndAccessibleName) {
     DisplayPanel panel;
     panel.resize(200, 60);
