@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/application.h"
 
+#include <malloc.h>
+
 #include <QDir>
 #include <QEvent>
 #include <QFont>
@@ -82,6 +84,9 @@ class ThemeIconAfterFirstPaint final : public QObject {
             QTimer::singleShot(0, this, [this] {
                 if (QIcon::hasThemeIcon(name_))
                     app_.setWindowIcon(QIcon::fromTheme(name_, builtIn_));
+                // Start-up is over. What it freed lies below what this lookup still holds, out
+                // of reach of free()'s own trimming at the top of the heap: about 0.7 MiB.
+                malloc_trim(0);
                 deleteLater();
             });
         }
