@@ -5,10 +5,10 @@
 #include <QString>
 
 #include "apps/contact_address.h"
-#include "platform/application.h"
-#include "platform/forms.h"
-#include "platform/widgets.h"
-#include "platform/window_manager.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/widgets.h"
+#include "platform/shell/application.h"
+#include "platform/wm/window_manager.h"
 #include "time/second_alignment.h"
 #include "time/time_text.h"
 

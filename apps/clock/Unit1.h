@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <chrono>
 
-#include "platform/display_panel.h"
-#include "platform/precise_timer.h"
+#include "platform/display/display_panel.h"
+#include "platform/shell/precise_timer.h"
 #include "time/clock.h"
 #include "time/regional_settings.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The clock program: one window with the current local time in very large digits.
 #include "apps/clock/Unit1.h"
-#include "platform/application.h"
+#include "platform/shell/application.h"
 #include "time/clock.h"
 
 int main(int argc, char** argv) {

@@ -12,11 +12,11 @@
 
 #include "apps/contact_address.h"
 #include "countdown_run/rules.h"
-#include "platform/application.h"
-#include "platform/display_panel.h"
-#include "platform/forms.h"
-#include "platform/widgets.h"
-#include "platform/window_manager.h"
+#include "platform/display/display_panel.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/widgets.h"
+#include "platform/shell/application.h"
+#include "platform/wm/window_manager.h"
 
 using horae::TColor;
 using horae::platform::Application;

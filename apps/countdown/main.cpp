@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The full-window timer.
 #include "apps/countdown/Unit1.h"
-#include "platform/application.h"
-#include "platform/beep.h"
+#include "platform/shell/application.h"
+#include "platform/sound/beep.h"
 
 int main(int argc, char** argv) {
     horae::platform::Application app(argc, argv, {"org.horae.Countdown", "countdown"});

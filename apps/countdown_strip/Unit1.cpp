@@ -8,9 +8,9 @@
 #include "apps/contact_address.h"
 #include "apps/countdown_strip/Unit2.h"
 #include "countdown_run/rules.h"
-#include "platform/application.h"
-#include "platform/forms.h"
-#include "platform/window_manager.h"
+#include "platform/forms/forms.h"
+#include "platform/shell/application.h"
+#include "platform/wm/window_manager.h"
 
 using horae::TColor;
 namespace hp = horae::platform;

@@ -10,8 +10,8 @@
 
 #include "core/beeper.h"
 #include "countdown_run/countdown_run.h"
-#include "platform/display_panel.h"
-#include "platform/widgets.h"
+#include "platform/display/display_panel.h"
+#include "platform/forms/widgets.h"
 #include "time/clock.h"
 #include "time/regional_settings.h"
 

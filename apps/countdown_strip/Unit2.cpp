@@ -3,10 +3,10 @@
 
 #include <QCloseEvent>
 
-#include "platform/application.h"
-#include "platform/forms.h"
-#include "platform/widgets.h"
-#include "platform/window_manager.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/widgets.h"
+#include "platform/shell/application.h"
+#include "platform/wm/window_manager.h"
 
 using horae::TColor;
 namespace hp = horae::platform;

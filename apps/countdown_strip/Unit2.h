@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "platform/display_panel.h"
+#include "platform/display/display_panel.h"
 
 namespace horae::platform {
 class GeometryKeeper;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The strip timer.
 #include "apps/countdown_strip/program.h"
-#include "platform/application.h"
-#include "platform/beep.h"
+#include "platform/shell/application.h"
+#include "platform/sound/beep.h"
 #include "time/clock.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include "apps/countdown_strip/Unit1.h"
 #include "apps/countdown_strip/Unit2.h"
 #include "core/beeper.h"
-#include "platform/application_window.h"
+#include "platform/shell/application_window.h"
 #include "time/clock.h"
 #include "time/regional_settings.h"
 

@@ -9,9 +9,9 @@
 
 #include "apps/clock/Unit1.h"
 #include "apps/contact_address.h"
-#include "platform/application.h"
-#include "platform/display_panel.h"
-#include "platform/widgets.h"
+#include "platform/display/display_panel.h"
+#include "platform/forms/widgets.h"
+#include "platform/shell/application.h"
 #include "tests/support/fakes.h"
 #include "time/regional_settings.h"
 #include "time/time_value.h"

@@ -23,9 +23,9 @@
 
 #include "apps/contact_address.h"
 #include "apps/countdown/Unit1.h"
-#include "platform/application.h"
-#include "platform/display_panel.h"
-#include "platform/widgets.h"
+#include "platform/display/display_panel.h"
+#include "platform/forms/widgets.h"
+#include "platform/shell/application.h"
 #include "tests/support/accessible_events.h"
 #include "tests/support/asked_state.h"
 #include "tests/support/box_closer.h"

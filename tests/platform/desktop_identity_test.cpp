@@ -17,7 +17,7 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include "platform/application.h"
+#include "platform/shell/application.h"
 
 namespace horae::platform {
 namespace {

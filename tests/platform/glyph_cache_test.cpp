@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The glyph cache against Qt's own text drawing, pixel by pixel, at the sizes the forms use, and
 // the region a caption change repaints.
-#include "platform/glyph_cache.h"
+#include "platform/display/glyph_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/display_panel.h"
-#include "platform/widgets.h"
+#include "platform/display/display_panel.h"
+#include "platform/forms/widgets.h"
 #include "tests/support/wait_for.h"
 
 namespace horae::platform {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The choice of Qt's platform from the user's setting and the displays that answer.
-#include "platform/platform_choice.h"
+#include "platform/shell/platform_choice.h"
 
 #include <gtest/gtest.h>
 

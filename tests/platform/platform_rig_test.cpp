@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/beep.h"
-#include "platform/window_manager.h"
+#include "platform/sound/beep.h"
+#include "platform/wm/window_manager.h"
 #include "tests/rig/tones.h"
 #include "tests/rig/top_dock.h"
 #include "tests/support/centred.h"

@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/beep.h"
-#include "platform/display_panel.h"
-#include "platform/text_fit.h"
-#include "platform/widgets.h"
-#include "platform/window_manager.h"
+#include "platform/display/display_panel.h"
+#include "platform/display/text_fit.h"
+#include "platform/forms/widgets.h"
+#include "platform/shell/application.h"
+#include "platform/sound/beep.h"
+#include "platform/wm/window_manager.h"
 #include "tests/support/accessible_events.h"
 #include "tests/support/box_closer.h"
 #include "tests/support/centred.h"

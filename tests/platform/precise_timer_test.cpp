@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/precise_timer.h"
+#include "platform/shell/precise_timer.h"
 
 #include <gtest/gtest.h>
 

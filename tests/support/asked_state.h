@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <ostream>
 
-#include "platform/window_manager.h"
+#include "platform/wm/window_manager.h"
 
 namespace horae::testing {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/application.h"
+#include "platform/shell/application.h"
 #include "tests/support/rig_env.h"
 
 int main(int argc, char** argv) {

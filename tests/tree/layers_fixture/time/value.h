@@ -1,2 +1,2 @@
 #pragma once
-#include "platform/app.h"
+#include "platform/shell/app.h"

@@ -4,4 +4,4 @@
 #include "apps/countdown/Unit1.h"
 #include "apps/shared.h"
 #include "forms/place.h"
-#include "platform/panel.h"
+#include "platform/shell/panel.h"

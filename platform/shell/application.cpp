@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/application.h"
+#include "platform/shell/application.h"
 
 #include <malloc.h>
 
@@ -18,8 +18,8 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "platform/forms.h"
-#include "platform/platform_choice.h"
+#include "platform/forms/forms.h"
+#include "platform/shell/platform_choice.h"
 
 namespace horae::platform {
 namespace {

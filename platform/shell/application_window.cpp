@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "platform/application_window.h"
+#include "platform/shell/application_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "platform/application.h"
-#include "platform/platform_choice.h"
+#include "platform/shell/application.h"
+#include "platform/shell/platform_choice.h"
 
 namespace horae::platform {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "core/colors.h"
-#include "platform/widgets.h"
+#include "platform/forms/widgets.h"
 
 namespace horae::platform {
 

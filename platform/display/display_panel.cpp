@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/display_panel.h"
+#include "platform/display/display_panel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/text_fit.h"
-#include "platform/widgets.h"
+#include "platform/display/named_color.h"
+#include "platform/display/text_fit.h"
 
 namespace horae::platform {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/text_fit.h"
+#include "platform/display/text_fit.h"
 
 #include <algorithm>
 #include <cmath>

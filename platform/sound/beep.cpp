@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/beep.h"
+#include "platform/sound/beep.h"
 
 #include <dlfcn.h>
 #include <pulse/context.h>

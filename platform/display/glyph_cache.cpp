@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/glyph_cache.h"
+#include "platform/display/glyph_cache.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -10,7 +10,7 @@
 #include <QSize>
 #include <optional>
 
-#include "platform/x11.h"
+#include "platform/wm/x11.h"
 
 class QWidget;
 class QWindow;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/platform_choice.h"
+#include "platform/shell/platform_choice.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -10,14 +10,12 @@
 #include <QString>
 
 #include "core/colors.h"
+#include "platform/display/named_color.h"
 
 namespace horae::platform {
 
 // A font of the given family and character height in pixels at 96 dpi.
 QFont DesignFont(const QString& family, int characterHeight, bool bold);
-
-// A named colour; the system colours from the application's palette and desktop colour.
-QColor ToQColor(horae::TColor color);
 
 // Gives a label or check box drawn straight on a form's fixed colour clWindowText for its text,
 // whatever the theme; the controls with surfaces of their own keep the theme's colours.

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "platform/widgets.h"
+#include "platform/forms/widgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
+
+#include "platform/display/named_color.h"
 
 namespace horae::platform {
 
@@ -13,16 +15,6 @@ QFont DesignFont(const QString& family, int characterHeight, bool bold) {
     font.setPixelSize(characterHeight);
     font.setBold(bold);
     return font;
-}
-
-QColor ToQColor(horae::TColor color) {
-    if (const auto rgb = horae::FixedRgb(color)) return QColor(rgb->red, rgb->green, rgb->blue);
-    // Text on the forms' fixed light colours (aqua, red, yellow, lime) keeps the light scheme's
-    // black even when the theme is dark, where its window text would be white on aqua.
-    if (color == horae::TColor::clWindowText) return QColor(0, 0, 0);
-    // X11 keeps no desktop colour setting. The light scheme's window colour, white, stands in:
-    // the strip's green text reads on it (5.1:1), where the classic teal gave 1.1:1.
-    return QColor(255, 255, 255);
 }
 
 void UseWindowTextOnFixedColour(QWidget* widget) {

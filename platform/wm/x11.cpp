@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11.h"
+#include "platform/wm/x11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/window_hints.h"
+#include "platform/wm/window_hints.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/window_manager.h"
+#include "platform/wm/window_manager.h"
 
 namespace horae::platform {
 

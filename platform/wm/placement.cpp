@@ -9,9 +9,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/window_hints.h"
-#include "platform/window_manager.h"
-#include "platform/x11.h"
+#include "platform/wm/window_hints.h"
+#include "platform/wm/window_manager.h"
+#include "platform/wm/x11.h"
 
 namespace horae::platform {
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "core/colors.h"
-#include "platform/glyph_cache.h"
+#include "platform/display/glyph_cache.h"
 
 namespace horae::platform {
 
