@@ -183,8 +183,16 @@ offset_near() {
     [ "$status" -ne 0 ]
     [[ $output == *"no sound today"* ]]
     [ ! -e "$broken/env" ]
-    [[ "$(cut -d' ' -f1 "$broken/pids.stopped" | tr '\n' ' ')" == "rig xvfb icewm "* ]]
+    [[ "$(cut -d' ' -f1 "$broken/pids.stopped" | tr '\n' ' ')" == "rig xvfb bus icewm "* ]]
     while read -r name pid start; do
         [[ ! -e /proc/$pid ]] || [[ $(cut -d' ' -f3 "/proc/$pid/stat") == Z ]]
     done <"$broken/pids.stopped"
+}
+
+@test "the session bus is the rig's own and answers" {
+    [[ $DBUS_SESSION_BUS_ADDRESS == "unix:path="*/socket ]]
+    [[ $DBUS_SESSION_BUS_ADDRESS != *"$(dirname "$XDG_RUNTIME_DIR")"* ]] ||
+        [[ $DBUS_SESSION_BUS_ADDRESS == *"$HORAE_RIG_DIR"* ]]
+    dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply / \
+        org.freedesktop.DBus.GetId | grep -q string
 }
