@@ -5,8 +5,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace horae {
+
+double RoundedMilliseconds(TimeValue value) {
+    const double x = value * kMillisecondsPerDay;
+    double whole = std::floor(x);
+    const double fraction = x - whole;  // exact for any finite x
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    return whole;
+}
 
 TimeValue MakeTime(std::uint16_t hours, std::uint16_t minutes, std::uint16_t seconds,
                    std::uint16_t milliseconds) {

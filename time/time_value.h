@@ -17,6 +17,10 @@ class EConvertError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// value * kMillisecondsPerDay rounded to the nearest whole number, ties to even, whatever the
+// floating-point rounding mode: the one rule by which a time is read to the millisecond.
+double RoundedMilliseconds(TimeValue value);
+
 // (h*3600000 + m*60000 + s*1000 + ms) / 86400000; accepts h<=23, m<=59, s<=59, ms<=999 only,
 // otherwise throws EConvertError("Invalid argument to time encode").
 TimeValue MakeTime(std::uint16_t hours, std::uint16_t minutes, std::uint16_t seconds,
