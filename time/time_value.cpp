@@ -17,16 +17,6 @@ double RoundedMilliseconds(TimeValue value) {
     return whole;
 }
 
-TimeValue MakeTime(std::uint16_t hours, std::uint16_t minutes, std::uint16_t seconds,
-                   std::uint16_t milliseconds) {
-    if (hours > 23 || minutes > 59 || seconds > 59 || milliseconds > 999) {
-        throw EConvertError("Invalid argument to time encode");
-    }
-    const std::int64_t total = std::int64_t{hours} * 3'600'000 + std::int64_t{minutes} * 60'000 +
-                               std::int64_t{seconds} * 1'000 + std::int64_t{milliseconds};
-    return static_cast<double>(total) / kMillisecondsPerDay;
-}
-
 TimeValue DateTimeToValue(int year, unsigned month, unsigned day, std::uint16_t hours,
                           std::uint16_t minutes, std::uint16_t seconds,
                           std::uint16_t milliseconds) {
