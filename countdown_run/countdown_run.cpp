@@ -52,15 +52,17 @@ void CountdownRun::SetDuration(int hours, int minutes, int seconds) {
     duration_ = MakeTime(hours_, minutes_, seconds_, 0);
 }
 
-void CountdownRun::ShowZeroTime() {
+TimeValue CountdownRun::RestartAndShowZero() {
     startTime_ = clock_.Now();
-    elapsed_ = clock_.Now() - startTime_;
-    view_.ShowText(DurationText(elapsed_, settings_));
+    const TimeValue since = clock_.Now() - startTime_;
+    view_.ShowText(DurationText(since, settings_));
+    return since;
 }
 
+void CountdownRun::ShowZeroTime() { elapsed_ = RestartAndShowZero(); }
+
 void CountdownRun::Begin() {
-    startTime_ = clock_.Now();
-    view_.ShowText(DurationText(clock_.Now() - startTime_, settings_));
+    RestartAndShowZero();
     tickCount_ = 1;
     running_ = 1;
     announcedMarks_ = 0;
@@ -68,8 +70,7 @@ void CountdownRun::Begin() {
 }
 
 void CountdownRun::Reset() {
-    startTime_ = clock_.Now();
-    view_.ShowText(DurationText(clock_.Now() - startTime_, settings_));
+    RestartAndShowZero();
     running_ = 0;
 }
 

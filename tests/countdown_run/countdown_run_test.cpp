@@ -205,6 +205,45 @@ TEST_F(CountdownRunTest, ShowZeroTimeLeavesRunningAlone) {
     }
 }
 
+// A clock that moves on by a fixed step after every reading.
+class SteppingClock final : public Clock {
+  public:
+    explicit SteppingClock(double stepMs) : stepMs_(stepMs) {}
+    TimeValue Now() override {
+        const TimeValue now = now_;
+        now_ += stepMs_ / kMillisecondsPerDay;
+        return now;
+    }
+
+  private:
+    double stepMs_;
+    TimeValue now_ = 0;
+};
+
+TEST(CountdownRunRestart, BeginResetAndShowZeroTimeShowTheTimeBetweenTwoReadings) {
+    // The start is the first reading and the text is written from a second one, so a clock that
+    // moves 1.5 s between them shows 0:00:01 rather than a zero taken for granted.
+    const struct {
+        const char* what;
+        void (*act)(CountdownRun&);
+    } operations[] = {
+        {"Begin", [](CountdownRun& run) { run.Begin(); }},
+        {"Reset", [](CountdownRun& run) { run.Reset(); }},
+        {"ShowZeroTime", [](CountdownRun& run) { run.ShowZeroTime(); }},
+    };
+    const RegionalSettings settings{"h:mm:ss", ":", "AM", "PM"};
+    for (const auto& operation : operations) {
+        SteppingClock clock(1500);
+        FakeBeeper beeper;
+        RecordingView view;
+        CountdownRun run(clock, beeper, view, FullWindowRules, settings);
+        operation.act(run);
+        EXPECT_EQ(run.StartTime, 0) << operation.what;
+        EXPECT_EQ(view.events, std::vector<RecordingView::Event>{std::string("0:00:01")})
+            << operation.what;
+    }
+}
+
 TEST_F(CountdownRunTest, HaltEndsTheTicksWithoutTextOrStopActions) {
     view.soundOn = true;
     Start(FullWindowRules, 0, 5, 0, 50);
