@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QImageReader>
@@ -127,9 +128,8 @@ Application::Application(int& argc, char** argv, const Identity& identity)
 }
 
 QString Application::TitleFromPath(const QString& path) {
-    QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
+    // The base name ends at the file name's first dot (the complete base name at its last).
+    QString name = QFileInfo(path).baseName();
     if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
     return name;
 }

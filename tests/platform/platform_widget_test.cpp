@@ -63,6 +63,7 @@ TEST(TitleFromPath, FileNameCutAtFirstDotRestLowered) {
         {"cOUNT.Down.exe", "count"},
         {"./build.d/apps/CountDown", "Countdown"},  // a dot in a directory cuts nothing
         {"/opt/x/.hidden", ""},
+        {"/usr/bin/", ""},  // no file name
         {"X", "X"},
         {"", ""},
     };
