@@ -76,7 +76,7 @@ constexpr RuleTable FullWindowRules{
     .colorRules = kFullWindowColorRules,
 };
 
-// Lime from 3:00, yellow from 1:00, red/yellow in the last 15 s; no base colour, so a colour
+// Lime from 3:00, yellow from 1:00, red/yellow in the last 15 s; no base color, so a color
 // once set stays.
 constexpr RuleTable StripRules{
     .reminderMarks = kStripMarks,

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Rule tables: when reminders sound and which colour the display takes, as data.
+// Rule tables: when reminders sound and which color the display takes, as data.
 
 #include <cstddef>
 #include <optional>

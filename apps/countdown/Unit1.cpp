@@ -68,7 +68,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
-    horae::platform::UseWindowTextOnFixedColour(CheckBox1);
+    horae::platform::UseWindowTextOnFixedColor(CheckBox1);
     ListBox1->setAccessibleName(QStringLiteral("Hours"));
     ListBox2->setAccessibleName(QStringLiteral("Minutes"));
     ListBox3->setAccessibleName(QStringLiteral("Seconds"));

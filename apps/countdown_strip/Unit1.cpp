@@ -60,7 +60,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     Panel1->SetFontColor(TColor::clWindowText);
     Panel1->setFocusPolicy(Qt::NoFocus);
     Panel1->setAccessibleName(QStringLiteral("Time remaining"));
-    hp::UseWindowTextOnFixedColour(CheckBox1);
+    hp::UseWindowTextOnFixedColor(CheckBox1);
     ListBox1->setAccessibleName(QStringLiteral("Hours"));
     ListBox2->setAccessibleName(QStringLiteral("Minutes"));
     ListBox3->setAccessibleName(QStringLiteral("Seconds"));

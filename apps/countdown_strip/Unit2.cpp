@@ -20,7 +20,7 @@ TForm2::TForm2(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     hp::SetEmptyTitle(this);
     setGeometry(908, 8, 108, kHeight);
-    // Its colour key names no colour, so no pixel is see-through: the window is plain opaque.
+    // Its color key names no color, so no pixel is see-through: the window is plain opaque.
     hp::FillBackground(this, TColor::clBackground);
     setAttribute(Qt::WA_QuitOnClose, false);
     hp::SetStayOnTop(this, true);

@@ -278,7 +278,7 @@ TEST_F(CountdownForm, ZeroDurationStopsAtTheFirstTick) {
     ExpectIdleControls();
 }
 
-TEST_F(CountdownForm, TerminateDuringAFlashKeepsItsColourUntilTheNextStart) {
+TEST_F(CountdownForm, TerminateDuringAFlashKeepsItsColorUntilTheNextStart) {
     for (TColor flash : {TColor::clRed, TColor::clYellow}) {
         SCOPED_TRACE(flash == TColor::clRed ? "red" : "yellow");
         StartWith(0, 0, 17);
@@ -474,7 +474,7 @@ TEST_F(CountdownForm, TwelveHourSettingsShowTheRemainingTimeAsADuration) {
     EXPECT_EQ(Caption(), "0:04:59");
 }
 
-// The forms' surfaces are fixed light colours: their text stays black under a dark theme, while
+// The forms' surfaces are fixed light colors: their text stays black under a dark theme, while
 // the lists and buttons keep the theme.
 TEST_F(CountdownForm, DarkPaletteKeepsBlackTextOnAqua) {
     QPalette dark;
@@ -493,7 +493,7 @@ TEST_F(CountdownForm, DarkPaletteKeepsBlackTextOnAqua) {
         darkForm.resize(536, 293);
         QImage image(darkForm.size(), QImage::Format_RGB32);
         darkForm.render(&image);
-        const auto colours = [&](QWidget* w) {
+        const auto colors = [&](QWidget* w) {
             std::set<QRgb> seen;
             const QRect r(w->mapTo(&darkForm, QPoint(0, 0)), w->size());
             for (int y = r.top(); y <= r.bottom(); ++y)
@@ -502,7 +502,7 @@ TEST_F(CountdownForm, DarkPaletteKeepsBlackTextOnAqua) {
         };
         for (QWidget* w :
              std::initializer_list<QWidget*>{darkForm.Label4, darkForm.Label1, darkForm.Panel1}) {
-            const std::set<QRgb> seen = colours(w);
+            const std::set<QRgb> seen = colors(w);
             EXPECT_TRUE(seen.count(qRgb(0, 0, 0))) << w->objectName().toStdString();
             EXPECT_FALSE(seen.count(qRgb(255, 255, 255))) << w->objectName().toStdString();
         }

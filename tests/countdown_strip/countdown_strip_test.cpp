@@ -260,17 +260,17 @@ TEST(StripTimerForms, AccessibleNamesCuesAndTheDefaultButton) {
               "STOP");
 }
 
-TEST(StripTimerForms, StripColourFollowsTheRemainingTime) {
+TEST(StripTimerForms, StripColorFollowsTheRemainingTime) {
     struct Step {
         double afterMs;  // since the previous tick (or Start)
-        TColor colour;
+        TColor color;
     };
     struct Case {
         int minutes, seconds;
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        // Desktop colour until 3:00 is left, then lime for good.
+        // Desktop color until 3:00 is left, then lime for good.
         {3, 2, {{200, TColor::clBackground}, {1600, TColor::clBackground}, {400, TColor::clLime}}},
         {2, 0, {{200, TColor::clLime}}},
         {1, 5, {{200, TColor::clLime}, {4600, TColor::clLime}, {400, TColor::clYellow}}},
@@ -284,7 +284,7 @@ TEST(StripTimerForms, StripColourFollowsTheRemainingTime) {
         p.StartRun(0, c.minutes, c.seconds);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             p.TickAfterMs(c.steps[i].afterMs);
-            EXPECT_EQ(static_cast<int>(p.StripColor()), static_cast<int>(c.steps[i].colour))
+            EXPECT_EQ(static_cast<int>(p.StripColor()), static_cast<int>(c.steps[i].color))
                 << "step " << i + 1;
         }
     }
