@@ -15,6 +15,7 @@
 #include "time/regional_settings.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QEvent;
 class QLabel;
 class QPushButton;
@@ -72,6 +73,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void SetListsEnabled(bool enabled);

@@ -2,7 +2,6 @@
 #include "apps/countdown_strip/Unit1.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <initializer_list>
 
 #include "apps/contact_address.h"
@@ -162,5 +161,5 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 // Closing the main form ends the program, whatever else is on screen.
 void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
-    QCoreApplication::quit();
+    hp::Application::End();
 }
