@@ -635,7 +635,7 @@ constexpr double kLimit = PulseBeeper::kLimitMs;
 TEST_F(ServerFaults, GoneReturnsAtOnceAndSaysWhyOnce) {
     EXPECT_GE(Timed(100).wall, 95.0) << "played while the server runs";
     server.Kill();
-    // The next beep reconnects at once, which fails; the one after falls in the retry pause.
+    // The reconnect after the loss fails, and so does each beep's own try, at once.
     EXPECT_LT(Timed(100).held, kLimit);
     EXPECT_LT(Timed(500).held, kLimit);
     const auto lines = Lines(Said());
@@ -667,7 +667,7 @@ TEST_F(ServerFaults, RestartedBeforeTheNextBeepPlaysItAndSaysSo) {
     server.Start();
     ASSERT_TRUE(WaitFor([&] { return server.Answers(); }, 15000));
     const Call call = Timed(100);
-    EXPECT_GE(call.wall, 95.0) << "reconnected and played, without the retry pause";
+    EXPECT_GE(call.wall, 95.0) << "reconnected and played, at once";
     EXPECT_LT(call.held, 100 + kLimit);
     const auto lines = Lines(Said());
     ASSERT_EQ(lines.size(), 2u) << Said();
