@@ -5,9 +5,12 @@
 #include "platform/sound/beep.h"
 
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv, {"org.horae.Countdown", "countdown"});
+    constexpr const char* kDesktopId = "org.horae.Countdown";
+    horae::platform::Application app(argc, argv, {kDesktopId, "countdown"});
     horae::RunClock clock;
-    horae::platform::PulseBeeper beeper;
+    // The tone stream is listed in the sound settings under the program's name and icon.
+    horae::platform::PulseBeeper beeper({horae::platform::Application::Title().toStdString(),
+                                         kDesktopId, kDesktopId, "Timer tones"});
     TForm1 Form1(clock, beeper, horae::platform::Application::Settings());
     Form1.show();
     return app.exec();

@@ -6,9 +6,12 @@
 #include "time/clock.h"
 
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv, {"org.horae.CountdownStrip", "countdown_strip"});
+    constexpr const char* kDesktopId = "org.horae.CountdownStrip";
+    horae::platform::Application app(argc, argv, {kDesktopId, "countdown_strip"});
     horae::RunClock clock;
-    horae::platform::PulseBeeper beeper;
+    // The tone stream is listed in the sound settings under the program's name and icon.
+    horae::platform::PulseBeeper beeper({horae::platform::Application::Title().toStdString(),
+                                         kDesktopId, kDesktopId, "Timer tones"});
     StripProgram program(clock, beeper, horae::platform::Application::Settings());
     return app.exec();
 }

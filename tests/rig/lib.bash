@@ -475,10 +475,12 @@ rig_faketime_shift() {
     echo "$2" >"$1.new" && mv -f "$1.new" "$1"
 }
 
-# rig_pulse_pid: the pid of the rig's sound server now (it changes with rig_restart_pulse).
+# rig_pulse_pid: the pid of the rig's sound server now (it changes with rig_restart_pulse): the
+# process that serves the programs' connections (pipewire-pulse on the PipeWire rig).
 rig_pulse_pid() {
-    local pid
-    pid=$(awk '$1 == "pulseaudio" { p = $2 } END { print p }' "$HORAE_RIG_DIR/pids") &&
+    local pid name=pulseaudio
+    [[ ${HORAE_RIG_SOUND:-} == pipewire ]] && name=pipewire-pulse
+    pid=$(awk -v n="$name" '$1 == n { p = $2 } END { print p }' "$HORAE_RIG_DIR/pids") &&
         [[ -n $pid ]] && rig_running "$pid" && echo "$pid" ||
         _rig_fail "rig_pulse_pid: the rig's sound server does not run"
 }
