@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "apps/contact_address.h"
+#include "countdown_run/notices.h"
 #include "countdown_run/rules.h"
 #include "platform/display/display_panel.h"
 #include "platform/forms/forms.h"
@@ -36,6 +37,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       beeper_(beeper),
+      settings_(settings),
       run_(clock, beeper, *this, horae::FullWindowRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Timer - Morvane (E-mail: " HORAE_CONTACT_ADDRESS ")"));
@@ -93,10 +95,19 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    AwakeTimer = new QTimer(this);
+    AwakeTimer->setSingleShot(true);
+    AwakeTimer->setInterval(horae::kAwakeAfterStopMs);
+    ConnectHandler(AwakeTimer, &QTimer::timeout, this, &TForm1::AwakeTimerTimer);
 
     Application::Guard(this, [this] { FormCreate(); });
     Timer1->start();
     horae::platform::CenterOnPrimaryScreen(this);
+}
+
+void TForm1::UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock) {
+    desktop_ = &desktop;
+    wallClock_ = &wallClock;
 }
 
 void TForm1::FormCreate() {
@@ -114,6 +125,8 @@ void TForm1::StartClick() {
     Button1->setEnabled(true);
     Start->setEnabled(false);
     run_.Begin();
+    AwakeTimer->stop();
+    if (desktop_) desktop_->KeepScreenAwake();
     horae::platform::SetStayOnTop(this, false);
     horae::platform::SetSkipTaskbar(this, true);
 }
@@ -124,9 +137,14 @@ void TForm1::Button1Click() {
     Button1->setEnabled(false);
     Start->setEnabled(true);
     run_.Reset();
+    if (desktop_) desktop_->LetScreenSleep();
 }
 
 void TForm1::Timer1Timer() { run_.Tick(); }
+
+void TForm1::AwakeTimerTimer() {
+    if (desktop_) desktop_->LetScreenSleep();
+}
 
 void TForm1::ShowText(const std::string& text) { Panel1->SetCaption(QString::fromStdString(text)); }
 
@@ -152,6 +170,10 @@ void TForm1::Stopped() {
     SelectFirstItems();
     Start->setEnabled(true);
     Button1->setEnabled(false);
+    if (desktop_)
+        desktop_->Notify(horae::kStopSummary,
+                         horae::StopNoticeBody(run_.Duration, wallClock_->Now(), settings_));
+    AwakeTimer->start();
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     horae::platform::SetSkipTaskbar(this, true);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/beeper.h"
+#include "core/desktop.h"
 #include "countdown_run/countdown_run.h"
 #include "countdown_run/countdown_view.h"
 #include "time/clock.h"
@@ -42,10 +43,15 @@ class TForm1 : public QWidget, public horae::CountdownView {
     TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
            QWidget* parent = nullptr);
 
+    // The desktop kept awake and notified through desktop, the notices' times read from
+    // wallClock; without them the form asks nothing of the desktop.
+    void UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock);
+
     void FormCreate();
     void StartClick();
     void Button1Click();
     void Timer1Timer();
+    void AwakeTimerTimer();
 
     void ShowText(const std::string& text) override;
     void ShowColor(horae::TColor color) override;
@@ -67,6 +73,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     QPushButton* Button1;
     QPushButton* Start;
     QTimer* Timer1;
+    QTimer* AwakeTimer;  // from the stop until the screen may sleep
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -78,5 +85,8 @@ class TForm1 : public QWidget, public horae::CountdownView {
 
     std::vector<std::pair<QWidget*, int>> controlTops_;  // each control and its design top
     horae::Beeper& beeper_;
+    const horae::RegionalSettings& settings_;
     horae::CountdownRun run_;
+    horae::Desktop* desktop_ = nullptr;
+    horae::Clock* wallClock_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "apps/contact_address.h"
 #include "apps/countdown_strip/Unit2.h"
+#include "countdown_run/notices.h"
 #include "countdown_run/rules.h"
 #include "platform/forms/forms.h"
 #include "platform/shell/application.h"
@@ -42,7 +43,9 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
                       145, 17)),
       Start(Place(new QPushButton(QStringLiteral("Start"), this), "Start", 48, 152, 177, 25)),
       Timer1(new QTimer(this)),
+      AwakeTimer(new QTimer(this)),
       beeper_(beeper),
+      settings_(settings),
       run_(clock, beeper, *this, horae::StripRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -76,9 +79,17 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     Timer1->setInterval(200);
     hp::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start();
+    AwakeTimer->setSingleShot(true);
+    AwakeTimer->setInterval(horae::kAwakeAfterStopMs);
+    hp::ConnectHandler(AwakeTimer, &QTimer::timeout, this, &TForm1::AwakeTimerTimer);
 
     hp::Application::Guard(this, [this] { FormCreate(); });
     hp::CenterOnPrimaryScreen(this);
+}
+
+void TForm1::UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock) {
+    desktop_ = &desktop;
+    wallClock_ = &wallClock;
 }
 
 void TForm1::FormCreate() {
@@ -93,6 +104,7 @@ void TForm1::StartClick() {
                      ListBox3->SelectedIndex());
     hp::SetStayOnTop(Form2, true);
     run_.Begin();
+    if (desktop_) desktop_->KeepScreenAwake();
     Form2->show();
     hide();
     Form2->raise();
@@ -109,6 +121,10 @@ void TForm1::StartClick() {
 }
 
 void TForm1::Timer1Timer() { run_.Tick(); }
+
+void TForm1::AwakeTimerTimer() {
+    if (desktop_) desktop_->LetScreenSleep();
+}
 
 void TForm1::ShowText(const std::string& text) {
     Form2->Panel1->SetCaption(QString::fromStdString(text));
@@ -128,6 +144,10 @@ void TForm1::Stopped() {
     // Centred by its new outer size while still hidden, so that it never shows at its old place.
     hp::SetOuterSize(this, {kStopOuterWidth, kStopOuterHeight});
     hp::CenterOnPrimaryScreen(this);
+    if (desktop_)
+        desktop_->Notify(horae::kStopSummary,
+                         horae::StopNoticeBody(run_.Duration, wallClock_->Now(), settings_));
+    AwakeTimer->start();
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     show();
     raise();

@@ -32,6 +32,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/wait_for.h"
 #include "time/regional_settings.h"
+#include "time/time_value.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ using horae::testing::AskedStateOf;
 using horae::testing::BoxCloser;
 using horae::testing::FakeBeeper;
 using horae::testing::FakeClock;
+using horae::testing::RecordingDesktop;
 using horae::testing::WaitFor;
 
 constexpr double kTickMs = 200;
@@ -53,6 +55,7 @@ class CountdownForm : public ::testing::Test {
         timerActiveAtCreation_ = form.Timer1->isActive();
         // The tests tick by hand against the fake clock.
         form.Timer1->stop();
+        form.UseDesktop(desktop, wallClock);
     }
 
     void StartWith(int hours, int minutes, int seconds) {
@@ -115,6 +118,8 @@ class CountdownForm : public ::testing::Test {
     FakeBeeper beeper{&clock};
     horae::RegionalSettings settings;
     TForm1 form{clock, beeper, settings};
+    RecordingDesktop desktop;
+    FakeClock wallClock;
     bool timerActiveAtCreation_ = false;
     double lastTickMs_ = 0;
 };
@@ -265,6 +270,50 @@ TEST_F(CountdownForm, StoppedShowsStopOnRedAndOffersTheNextRun) {
     EXPECT_EQ(beeper.calls.back(), kStopBeep);
     Ticks(3);
     EXPECT_EQ(Caption(), "STOP");
+}
+
+// The screen is kept awake from Start until Terminate, or until the stop has been shown for a
+// minute; the stop is notified with the run's length and the wall time it was shown at.
+TEST_F(CountdownForm, ScreenKeptAwakeThroughARunAndAMinuteAfterTheStopWhichIsNotified) {
+    using Events = std::vector<std::string>;
+    BoxCloser closer;
+    StartWith(0, 5, 0);
+    EXPECT_EQ(desktop.events, Events{"awake"});
+    Ticks(3);
+    form.Button1Click();
+    EXPECT_EQ(desktop.events, (Events{"awake", "sleep"}));
+    EXPECT_FALSE(form.AwakeTimer->isActive());
+
+    desktop.events.clear();
+    wallClock.Set(horae::DateTimeToValue(2026, 12, 21, 14, 35, 4, 0));
+    StartWith(0, 0, 3);
+    wallClock.Set(horae::DateTimeToValue(2026, 12, 21, 14, 35, 7, 0));
+    TickToStop();
+    EXPECT_EQ(desktop.events,
+              (Events{"awake", "notify STOP: The 0:00:03 countdown ended at 14:35:07."}));
+    EXPECT_TRUE(form.AwakeTimer->isActive());
+    EXPECT_TRUE(form.AwakeTimer->isSingleShot());
+    EXPECT_EQ(form.AwakeTimer->interval(), 60'000);
+
+    // Within that minute a failed Start changes nothing; one that succeeds keeps the screen
+    // awake for its run.
+    desktop.events.clear();
+    form.ListBox1->SelectIndex(24);
+    form.ListBox2->SelectIndex(1);
+    form.Start->click();
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_TRUE(desktop.events.empty());
+    EXPECT_TRUE(form.AwakeTimer->isActive());
+    StartWith(0, 0, 3);
+    EXPECT_FALSE(form.AwakeTimer->isActive());
+    EXPECT_EQ(desktop.events, Events{"awake"});
+
+    // The minute's end (the timer run short here) lets the screen sleep.
+    TickToStop();
+    desktop.events.clear();
+    form.AwakeTimer->start(1);
+    EXPECT_TRUE(WaitFor([&] { return !desktop.events.empty(); }));
+    EXPECT_EQ(desktop.events, Events{"sleep"});
 }
 
 TEST_F(CountdownForm, ZeroDurationStopsAtTheFirstTick) {

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "countdown_run/notices.h"
+
+#include "time/time_text.h"
+
+namespace horae {
+
+std::string StopNoticeBody(TimeValue duration, TimeValue endedAt,
+                           const RegionalSettings& settings) {
+    // A duration text drops whole days, so the longest run would read as none.
+    const std::string& sep = settings.timeSeparator;
+    const std::string length =
+        duration >= 1.0 ? "24" + sep + "00" + sep + "00" : DurationText(duration, settings);
+    return "The " + length + " countdown ended at " + TimeText(endedAt, settings) + ".";
+}
+
+}  // namespace horae
