@@ -214,7 +214,6 @@ saver_is() {
                 rig_wait_window "$pid" 30 >/dev/null
                 ;;
         esac
-        sleep 1
         kill -TERM "$pid"
         rig_wait_for 10 eval '! rig_running "$pid"'
         left=$(marked_processes)
