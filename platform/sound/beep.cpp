@@ -13,12 +13,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace horae::platform {
@@ -157,6 +159,7 @@ struct PulseBeeper::Shared {
     bool silent = false;           // the sound library could not be loaded
     bool finished = false;         // the sound thread has ended
     std::string library;
+    std::function<void(bool answers)> onAnswer;  // called on the sound thread, outside `mutex`
     // The sound thread's, from when the library is loaded until the thread has seen `stop`.
     pa_mainloop* loop = nullptr;
     decltype(&pa_mainloop_wakeup) wakeup = nullptr;
@@ -186,6 +189,7 @@ class SoundThread {
         if (!loop_) {
             std::fprintf(stderr, "beep: cannot load the sound library (%s); beeps are silent\n",
                          error.c_str());
+            Tell(false);
             const std::lock_guard lock(shared_->mutex);
             shared_->silent = true;
             if (shared_->phase == Phase::Queued) shared_->phase = Phase::Over;
@@ -365,8 +369,19 @@ class SoundThread {
         if (unstarted) Move(request.id, std::nullopt, Phase::Over);
     }
 
+    // Tells the beeper's owner whether the server answers.
+    void Tell(bool answers) {
+        std::function<void(bool)> onAnswer;
+        {
+            const std::lock_guard lock(shared_->mutex);
+            onAnswer = shared_->onAnswer;
+        }
+        if (onAnswer) onAnswer(answers);
+    }
+
     // One line per outage: the first thing that went wrong.
     void Report(const char* what) {
+        Tell(false);
         if (outage_) return;
         outage_ = true;
         std::fprintf(stderr, "beep: %s\n", what);
@@ -425,6 +440,7 @@ class SoundThread {
                 t->wasReady_ = true;
                 t->failedConnectAt_.reset();
                 t->Answered();
+                t->Tell(true);
                 break;
             case PA_STREAM_FAILED:
             case PA_STREAM_TERMINATED:
@@ -491,6 +507,11 @@ PulseBeeper::~PulseBeeper() {
     } else {
         shared_->thread.detach();
     }
+}
+
+void PulseBeeper::OnAnswer(std::function<void(bool answers)> onAnswer) {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->onAnswer = std::move(onAnswer);
 }
 
 void PulseBeeper::Prepare() {

@@ -3,6 +3,7 @@
 // The system beep: a sine tone through the sound server, returning when it has been played. The
 // sound library is loaded, and the server connected, only when a tone is near or asked for.
 
+#include <functional>
 #include <memory>
 
 #include "core/beeper.h"
@@ -26,6 +27,12 @@ class PulseBeeper final : public horae::Beeper {
     // Loads the library and connects on the sound thread, without waiting for either. Without
     // the library, one line on standard error says so and every beep is silent.
     void Prepare() override;
+
+    // Calls `onAnswer` whenever it becomes known whether the sound server answers: true once a
+    // stream is ready, false when the library is missing, a connect fails, the server is lost or
+    // stalls. It is called on the sound thread, so it must be quick and must not call the
+    // beeper; set it before the first Prepare or Beep.
+    void OnAnswer(std::function<void(bool answers)> onAnswer);
 
     static constexpr unsigned kLimitMs = 50;
     static constexpr const char* kLibrary = "libpulse.so.0";

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -507,6 +508,33 @@ TEST(PulseBeeper, WithoutTheSoundLibraryIsSilentAndSaysSoOnce) {
     EXPECT_NE(said.find("beep: cannot load the sound library (libhorae-missing-sound.so.0"),
               std::string::npos)
         << said;
+}
+
+// What the beeper tells of the server, from its own thread: that none answers, whether the
+// server is missing or the sound library.
+TEST(PulseBeeper, TellsThatNoServerAnswers) {
+    for (const char* library : {PulseBeeper::kLibrary, "libhorae-missing-sound.so.0"}) {
+        SCOPED_TRACE(library);
+        ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/horae-test/native");
+        ::testing::internal::CaptureStderr();
+        std::mutex mutex;
+        std::vector<bool> told;
+        {
+            PulseBeeper beeper(library);
+            beeper.OnAnswer([&](bool answers) {
+                const std::lock_guard lock(mutex);
+                told.push_back(answers);
+            });
+            beeper.Prepare();
+            EXPECT_TRUE(WaitFor([&] {
+                const std::lock_guard lock(mutex);
+                return !told.empty();
+            }));
+        }
+        ::testing::internal::GetCapturedStderr();
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(told, std::vector<bool>{false});
+    }
 }
 
 // --- Window-manager calls as Qt sees them ----------------------------------------------------
