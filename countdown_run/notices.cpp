@@ -14,4 +14,16 @@ std::string StopNoticeBody(TimeValue duration, TimeValue endedAt,
     return "The " + length + " countdown ended at " + TimeText(endedAt, settings) + ".";
 }
 
+bool SilenceNotice::Started(bool soundOn) {
+    awaited_ = soundOn && !answers_;
+    return soundOn && answers_ == false;
+}
+
+bool SilenceNotice::Answered(bool answers) {
+    answers_ = answers;
+    const bool due = awaited_ && !answers;
+    awaited_ = false;
+    return due;
+}
+
 }  // namespace horae

@@ -3,6 +3,7 @@
 // What a run tells the desktop: the texts of its notifications, and how long the screen is kept
 // awake once the stop is shown.
 
+#include <optional>
 #include <string>
 
 #include "time/regional_settings.h"
@@ -22,5 +23,22 @@ std::string StopNoticeBody(TimeValue duration, TimeValue endedAt, const Regional
 inline constexpr const char* kSilentSummary = "No sound";
 inline constexpr const char* kSilentBody =
     "No sound server answers: the reminders and the stop will be silent.";
+
+// When that notice is due: at a Start with the sound on, at once if the beeper's latest finding
+// is that no sound server answers, or at its first finding if it has none yet and that is no
+// server; once a run, and not after its end.
+class SilenceNotice {
+  public:
+    // A run starts; true when the notice is due now.
+    bool Started(bool soundOn);
+    // What the beeper found of the server; true when the notice is due now.
+    bool Answered(bool answers);
+    // The run ended (Terminate, the stop): what the beeper finds now is for no run.
+    void Ended() { awaited_ = false; }
+
+  private:
+    std::optional<bool> answers_;  // the latest finding, if any
+    bool awaited_ = false;         // a Start with the sound on waits for the first finding
+};
 
 }  // namespace horae

@@ -118,6 +118,9 @@ void TForm1::StartClick() {
     run_.Begin();
     AwakeTimer->stop();
     if (desktop_) desktop_->KeepScreenAwake();
+    if (silence_.Started(SoundOn())) NotifySilence();
+    // Connects now, so that a sound server that does not answer is known at the Start.
+    if (SoundOn()) beeper_.Prepare();
     hp::SetStayOnTop(this, false);
     hp::SetSkipTaskbar(this, true);
 }
@@ -128,6 +131,7 @@ void TForm1::Button1Click() {
     Button1->setEnabled(false);
     Start->setEnabled(true);
     run_.Reset();
+    silence_.Ended();
     if (desktop_) desktop_->LetScreenSleep();
 }
 
@@ -135,6 +139,14 @@ void TForm1::Timer1Timer() { run_.Tick(); }
 
 void TForm1::AwakeTimerTimer() {
     if (desktop_) desktop_->LetScreenSleep();
+}
+
+void TForm1::SoundServerAnswered(bool answers) {
+    if (silence_.Answered(answers)) NotifySilence();
+}
+
+void TForm1::NotifySilence() {
+    if (desktop_) desktop_->Notify(horae::kSilentSummary, horae::kSilentBody);
 }
 
 void TForm1::ShowText(const std::string& text) { Panel1->SetCaption(QString::fromStdString(text)); }
@@ -161,6 +173,7 @@ void TForm1::Stopped() {
     SelectFirstItems();
     Start->setEnabled(true);
     Button1->setEnabled(false);
+    silence_.Ended();
     if (desktop_)
         desktop_->Notify(horae::kStopSummary,
                          horae::StopNoticeBody(run_.Duration, wallClock_->Now(), settings_));

@@ -12,6 +12,7 @@
 #include "core/desktop.h"
 #include "countdown_run/countdown_run.h"
 #include "countdown_run/countdown_view.h"
+#include "countdown_run/notices.h"
 #include "time/clock.h"
 #include "time/regional_settings.h"
 
@@ -53,6 +54,9 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void Button1Click();
     void Timer1Timer();
     void AwakeTimerTimer();
+    // What the beeper found of the sound server, on this thread: a Start with the sound on tells
+    // the desktop when none answers.
+    void SoundServerAnswered(bool answers);
 
     void ShowText(const std::string& text) override;
     void ShowColor(horae::TColor color) override;
@@ -81,6 +85,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void changeEvent(QEvent* event) override;
 
   private:
+    void NotifySilence();
     void SetListsEnabled(bool enabled);
     void SelectFirstItems();
 
@@ -90,4 +95,5 @@ class TForm1 : public QWidget, public horae::CountdownView {
     horae::CountdownRun run_;
     horae::Desktop* desktop_ = nullptr;
     horae::Clock* wallClock_ = nullptr;
+    horae::SilenceNotice silence_;
 };

@@ -1,19 +1,28 @@
 // SPDX-License-Identifier: MIT
 // The full-window timer.
+#include <QPointer>
+
 #include "apps/countdown/Unit1.h"
 #include "platform/desktop/session_desktop.h"
 #include "platform/shell/application.h"
 #include "platform/sound/beep.h"
 
+namespace hp = horae::platform;
+
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv, {"org.horae.Countdown", "countdown"});
+    hp::Application app(argc, argv, {"org.horae.Countdown", "countdown"});
     horae::RunClock clock;
-    horae::platform::PulseBeeper beeper;
-    horae::platform::SessionDesktop desktop(horae::platform::Application::Title(),
-                                            app.desktopFileName());
+    hp::PulseBeeper beeper;
+    hp::SessionDesktop desktop(hp::Application::Title(), app.desktopFileName());
     horae::WallClock wallClock;
-    TForm1 Form1(clock, beeper, horae::platform::Application::Settings());
+    TForm1 Form1(clock, beeper, hp::Application::Settings());
     Form1.UseDesktop(desktop, wallClock);
+    // The sound thread's findings reach the form on its own thread, while it exists.
+    beeper.OnAnswer([form = QPointer<TForm1>(&Form1)](bool answers) {
+        QMetaObject::invokeMethod(qApp, [form, answers] {
+            if (form) hp::Application::Guard(form, [&] { form->SoundServerAnswered(answers); });
+        });
+    });
     Form1.show();
     return app.exec();
 }

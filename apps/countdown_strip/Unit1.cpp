@@ -106,6 +106,9 @@ void TForm1::StartClick() {
     hp::SetStayOnTop(Form2, true);
     run_.Begin();
     if (desktop_) desktop_->KeepScreenAwake();
+    if (silence_.Started(SoundOn())) NotifySilence();
+    // Connects now, so that a sound server that does not answer is known at the Start.
+    if (SoundOn()) beeper_.Prepare();
     Form2->show();
     hide();
     Form2->raise();
@@ -127,6 +130,14 @@ void TForm1::AwakeTimerTimer() {
     if (desktop_) desktop_->LetScreenSleep();
 }
 
+void TForm1::SoundServerAnswered(bool answers) {
+    if (silence_.Answered(answers)) NotifySilence();
+}
+
+void TForm1::NotifySilence() {
+    if (desktop_) desktop_->Notify(horae::kSilentSummary, horae::kSilentBody);
+}
+
 void TForm1::ShowText(const std::string& text) {
     Form2->Panel1->SetCaption(QString::fromStdString(text));
 }
@@ -145,6 +156,7 @@ void TForm1::Stopped() {
     // Centred by its new outer size while still hidden, so that it never shows at its old place.
     hp::SetOuterSize(this, {kStopOuterWidth, kStopOuterHeight});
     hp::CenterOnPrimaryScreen(this);
+    silence_.Ended();
     if (desktop_)
         desktop_->Notify(horae::kStopSummary,
                          horae::StopNoticeBody(run_.Duration, wallClock_->Now(), settings_));

@@ -11,6 +11,7 @@
 #include "core/beeper.h"
 #include "core/desktop.h"
 #include "countdown_run/countdown_run.h"
+#include "countdown_run/notices.h"
 #include "platform/display/display_panel.h"
 #include "platform/forms/widgets.h"
 #include "time/clock.h"
@@ -46,6 +47,9 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void StartClick();
     void Timer1Timer();
     void AwakeTimerTimer();
+    // What the beeper found of the sound server, on this thread: a Start with the sound on tells
+    // the desktop when none answers.
+    void SoundServerAnswered(bool answers);
 
     // CountdownView: the display is the strip's panel, the sound switch CheckBox1.
     void ShowText(const std::string& text) override;
@@ -76,6 +80,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void NotifySilence();
     void SelectFirstItems();
     void LayStrip();
 
@@ -85,4 +90,5 @@ class TForm1 : public QWidget, public horae::CountdownView {
     bool panelFills_ = false;
     horae::Desktop* desktop_ = nullptr;
     horae::Clock* wallClock_ = nullptr;
+    horae::SilenceNotice silence_;
 };

@@ -23,6 +23,7 @@
 
 #include "apps/contact_address.h"
 #include "apps/countdown/Unit1.h"
+#include "countdown_run/notices.h"
 #include "platform/display/display_panel.h"
 #include "platform/forms/widgets.h"
 #include "platform/shell/application.h"
@@ -311,6 +312,40 @@ TEST_F(CountdownForm, ScreenKeptAwakeThroughARunAndAMinuteAfterTheStopWhichIsNot
     form.AwakeTimer->start(1);
     EXPECT_TRUE(WaitFor([&] { return !desktop.events.empty(); }));
     EXPECT_EQ(desktop.events, Events{"sleep"});
+}
+
+// A Start with the sound on has the beeper connect, and tells the desktop when no sound server
+// answers, once a run; with the sound off the server is not asked about.
+TEST_F(CountdownForm, AStartWithTheSoundOnTellsTheDesktopWhenNoSoundServerAnswers) {
+    using Events = std::vector<std::string>;
+    const std::string silent =
+        std::string("notify ") + horae::kSilentSummary + ": " + horae::kSilentBody;
+    form.CheckBox1->setChecked(true);
+    StartRun(0, 5, 0);
+    EXPECT_EQ(beeper.prepares, 1);
+    EXPECT_EQ(desktop.events, Events{"awake"});
+    form.SoundServerAnswered(false);
+    form.SoundServerAnswered(false);
+    EXPECT_EQ(desktop.events, (Events{"awake", silent}));
+    form.Button1Click();
+
+    // Known not to answer: told at the Start.
+    desktop.events.clear();
+    StartRun(0, 5, 0);
+    EXPECT_EQ(desktop.events, (Events{"awake", silent}));
+    form.Button1Click();
+
+    // Answering again, or the sound off: nothing.
+    form.SoundServerAnswered(true);
+    for (bool sound : {true, false}) {
+        form.CheckBox1->setChecked(sound);
+        desktop.events.clear();
+        const int prepares = beeper.prepares;
+        StartRun(0, 5, 0);
+        EXPECT_EQ(beeper.prepares, prepares + (sound ? 1 : 0));
+        EXPECT_EQ(desktop.events, Events{"awake"});
+        form.Button1Click();
+    }
 }
 
 TEST_F(CountdownForm, ZeroDurationStopsAtTheFirstTick) {

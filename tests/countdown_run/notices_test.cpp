@@ -44,5 +44,54 @@ TEST(StopNotice, TheLengthAndTheEndUnderTheRegionalSettings) {
     }
 }
 
+// The "no sound" notice through runs and the beeper's findings: 'S' a Start with the sound on,
+// 's' one with it off, 'y' the server answers, 'n' it does not, 'e' the run ends. Each step
+// gives '!' where the notice is shown, '.' where not.
+TEST(SilenceNotice, OnceARunAtItsStartWithTheSoundOnWhenNoServerAnswers) {
+    const struct {
+        const char* steps;
+        const char* shown;
+    } cases[] = {
+        {"Sn", ".!"},        // found after the Start
+        {"Snn", ".!."},      // once a run
+        {"Sy", ".."},        // a server answers
+        {"sn", ".."},        // the sound off at the Start
+        {"nS", ".!"},        // known before the Start: at once
+        {"nSn", ".!."},      // and not again
+        {"ySn", "..."},      // known to answer: no finding is awaited
+        {"Sen", "..."},      // found after the run ended
+        {"SnenS", ".!..!"},  // each run that starts without a server
+        {"SnyS", ".!.."},    // the server came back
+        {"Syn", "..."},      // lost later in the run: the beeper's own line says so
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        SilenceNotice notice;
+        std::string shown;
+        for (const char* step = c.steps; *step; ++step) {
+            bool due = false;
+            switch (*step) {
+                case 'S':
+                    due = notice.Started(true);
+                    break;
+                case 's':
+                    due = notice.Started(false);
+                    break;
+                case 'y':
+                    due = notice.Answered(true);
+                    break;
+                case 'n':
+                    due = notice.Answered(false);
+                    break;
+                case 'e':
+                    notice.Ended();
+                    break;
+            }
+            shown += due ? '!' : '.';
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace horae

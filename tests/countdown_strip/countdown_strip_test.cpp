@@ -20,6 +20,7 @@
 #include "apps/countdown_strip/Unit1.h"
 #include "apps/countdown_strip/Unit2.h"
 #include "apps/countdown_strip/program.h"
+#include "countdown_run/notices.h"
 #include "platform/forms/widgets.h"
 #include "platform/shell/application.h"
 #include "platform/shell/application_window.h"
@@ -385,6 +386,22 @@ TEST(StripTimerForms, ScreenKeptAwakeFromStartUntilAMinuteAfterTheStopWhichIsNot
     p.form1.AwakeTimer->start(1);
     EXPECT_TRUE(WaitFor([&] { return !desktop.events.empty(); }));
     EXPECT_EQ(desktop.events, Events{"sleep"});
+}
+
+// A Start with the sound on has the beeper connect, and tells the desktop when no sound server
+// answers.
+TEST(StripTimerForms, AStartWithTheSoundOnTellsTheDesktopWhenNoSoundServerAnswers) {
+    Program p;
+    horae::testing::RecordingDesktop desktop;
+    FakeClock wallClock;
+    p.form1.UseDesktop(desktop, wallClock);
+    p.form1.CheckBox1->setChecked(true);
+    StartRun(p.form1, 0, 5, 0);
+    EXPECT_EQ(p.beeper.prepares, 1);
+    p.form1.SoundServerAnswered(false);
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{"awake", std::string("notify ") + horae::kSilentSummary +
+                                                     ": " + horae::kSilentBody}));
 }
 
 TEST(StripTimerForms, NoKeyOrClickAtTheStopWindowStartsAnotherRun) {

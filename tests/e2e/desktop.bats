@@ -22,7 +22,8 @@ teardown() {
 }
 
 # Places within the full-window timer's client area (design coordinates).
-readonly MINUTES_LIST="141 222" SECONDS_LIST="229 222" TERMINATE="416 228" START="416 260"
+readonly MINUTES_LIST="141 222" SECONDS_LIST="229 222" SOUND_BOX="340 200"
+readonly TERMINATE="416 228" START="416 260"
 readonly PANEL_CORNER="12 12" RED="255 0 0"
 
 # The stop screen: red and on top (the panel alone flashes red in a run's last seconds).
@@ -154,6 +155,28 @@ saver_is() {
     [[ $(field "$notify" body) == "The 00:00:02 countdown ended at "??:??:??. ]]
     ! has_call "$stub_log" UnInhibit
     [ ! -s "$LOG" ]
+}
+
+@test "countdown: a Start with the sound on and no sound server is notified, else only the beeper's line says so" {
+    for service in none notifications; do
+        [[ $service == none ]] || stub_log=$(rig_log_of "$(rig_desktop_stub --notifications)")
+        start_countdown env PULSE_SERVER=unix:/nonexistent/horae-test/native
+        rig_click_at "$WID" $SOUND_BOX
+        choose $MINUTES_LIST 5
+        rig_click_at "$WID" $START
+        rig_wait_for 10 grep -q "^beep: no sound server" "$LOG"
+        if [[ $service == notifications ]]; then
+            rig_wait_for 10 has_call "$stub_log" Notify
+            notify=$(calls "$stub_log" Notify)
+            [ "$(field "$notify" summary)" = "No sound" ]
+            [[ $(field "$notify" body) == *"the reminders and the stop will be silent." ]]
+            [ "$(field "$notify" icon)" = org.horae.Countdown ]
+        fi
+        cat "$LOG"
+        [ "$(wc -l <"$LOG")" -eq 1 ]
+        rig_cleanup
+    done
+    [ "$(calls "$stub_log" Notify | wc -l)" -eq 1 ]
 }
 
 @test "services that never answer hold nothing: each run shows STOP on time" {
