@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "apps/contact_address.h"
+#include "countdown_run/notices.h"
 #include "countdown_run/rules.h"
 #include "platform/display/display_panel.h"
 #include "platform/forms/forms.h"
@@ -26,6 +27,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       beeper_(beeper),
+      settings_(settings),
       run_(clock, beeper, *this, horae::FullWindowRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Timer - Morvane (E-mail: " HORAE_CONTACT_ADDRESS ")"));
@@ -84,10 +86,19 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     hp::ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     hp::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    AwakeTimer = new QTimer(this);
+    AwakeTimer->setSingleShot(true);
+    AwakeTimer->setInterval(horae::kAwakeAfterStopMs);
+    hp::ConnectHandler(AwakeTimer, &QTimer::timeout, this, &TForm1::AwakeTimerTimer);
 
     hp::Application::Guard(this, [this] { FormCreate(); });
     Timer1->start();
     hp::CenterOnPrimaryScreen(this);
+}
+
+void TForm1::UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock) {
+    desktop_ = &desktop;
+    wallClock_ = &wallClock;
 }
 
 void TForm1::FormCreate() {
@@ -105,6 +116,11 @@ void TForm1::StartClick() {
     Button1->setEnabled(true);
     Start->setEnabled(false);
     run_.Begin();
+    AwakeTimer->stop();
+    if (desktop_) desktop_->KeepScreenAwake();
+    if (silence_.Started(SoundOn())) NotifySilence();
+    // Connects now, so that a sound server that does not answer is known at the Start.
+    if (SoundOn()) beeper_.Prepare();
     hp::SetStayOnTop(this, false);
     hp::SetSkipTaskbar(this, true);
 }
@@ -115,9 +131,23 @@ void TForm1::Button1Click() {
     Button1->setEnabled(false);
     Start->setEnabled(true);
     run_.Reset();
+    silence_.Ended();
+    if (desktop_) desktop_->LetScreenSleep();
 }
 
 void TForm1::Timer1Timer() { run_.Tick(); }
+
+void TForm1::AwakeTimerTimer() {
+    if (desktop_) desktop_->LetScreenSleep();
+}
+
+void TForm1::SoundServerAnswered(bool answers) {
+    if (silence_.Answered(answers)) NotifySilence();
+}
+
+void TForm1::NotifySilence() {
+    if (desktop_) desktop_->Notify(horae::kSilentSummary, horae::kSilentBody);
+}
 
 void TForm1::ShowText(const std::string& text) { Panel1->SetCaption(QString::fromStdString(text)); }
 
@@ -143,6 +173,11 @@ void TForm1::Stopped() {
     SelectFirstItems();
     Start->setEnabled(true);
     Button1->setEnabled(false);
+    silence_.Ended();
+    if (desktop_)
+        desktop_->Notify(horae::kStopSummary,
+                         horae::StopNoticeBody(run_.Duration, wallClock_->Now(), settings_));
+    AwakeTimer->start();
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     hp::SetSkipTaskbar(this, true);
 }

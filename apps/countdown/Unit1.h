@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/beeper.h"
+#include "core/desktop.h"
 #include "countdown_run/countdown_run.h"
 #include "countdown_run/countdown_view.h"
+#include "countdown_run/notices.h"
 #include "time/clock.h"
 #include "time/regional_settings.h"
 
@@ -43,10 +45,18 @@ class TForm1 : public QWidget, public horae::CountdownView {
     TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
            QWidget* parent = nullptr);
 
+    // The desktop kept awake and notified through desktop, the notices' times read from
+    // wallClock; without them the form asks nothing of the desktop.
+    void UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock);
+
     void FormCreate();
     void StartClick();
     void Button1Click();
     void Timer1Timer();
+    void AwakeTimerTimer();
+    // What the beeper found of the sound server, on this thread: a Start with the sound on tells
+    // the desktop when none answers.
+    void SoundServerAnswered(bool answers);
 
     void ShowText(const std::string& text) override;
     void ShowColor(horae::TColor color) override;
@@ -68,16 +78,22 @@ class TForm1 : public QWidget, public horae::CountdownView {
     QPushButton* Button1;
     QPushButton* Start;
     QTimer* Timer1;
+    QTimer* AwakeTimer;  // from the stop until the screen may sleep
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
+    void NotifySilence();
     void SetListsEnabled(bool enabled);
     void SelectFirstItems();
 
     std::vector<std::pair<QWidget*, int>> controlTops_;  // each control and its design top
     horae::Beeper& beeper_;
+    const horae::RegionalSettings& settings_;
     horae::CountdownRun run_;
+    horae::Desktop* desktop_ = nullptr;
+    horae::Clock* wallClock_ = nullptr;
+    horae::SilenceNotice silence_;
 };

@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: MIT
 // The full-window timer.
+#include <QPointer>
+
 #include "apps/countdown/Unit1.h"
+#include "platform/desktop/session_desktop.h"
 #include "platform/shell/application.h"
 #include "platform/sound/beep.h"
 
+namespace hp = horae::platform;
+
 int main(int argc, char** argv) {
     constexpr const char* kDesktopId = "org.horae.Countdown";
-    horae::platform::Application app(argc, argv, {kDesktopId, "countdown"});
+    hp::Application app(argc, argv, {kDesktopId, "countdown"});
     horae::RunClock clock;
     // The tone stream is listed in the sound settings under the program's name and icon.
-    horae::platform::PulseBeeper beeper({horae::platform::Application::Title().toStdString(),
-                                         kDesktopId, kDesktopId, "Timer tones"});
-    TForm1 Form1(clock, beeper, horae::platform::Application::Settings());
+    hp::PulseBeeper beeper(
+        {hp::Application::Title().toStdString(), kDesktopId, kDesktopId, "Timer tones"});
+    hp::SessionDesktop desktop(hp::Application::Title(), app.desktopFileName());
+    horae::WallClock wallClock;
+    TForm1 Form1(clock, beeper, hp::Application::Settings());
+    Form1.UseDesktop(desktop, wallClock);
+    // The sound thread's findings reach the form on its own thread, while it exists.
+    beeper.OnAnswer([form = QPointer<TForm1>(&Form1)](bool answers) {
+        QMetaObject::invokeMethod(qApp, [form, answers] {
+            if (form) hp::Application::Guard(form, [&] { form->SoundServerAnswered(answers); });
+        });
+    });
     Form1.show();
     return app.exec();
 }

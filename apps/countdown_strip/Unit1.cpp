@@ -7,6 +7,7 @@
 
 #include "apps/contact_address.h"
 #include "apps/countdown_strip/Unit2.h"
+#include "countdown_run/notices.h"
 #include "countdown_run/rules.h"
 #include "platform/forms/forms.h"
 #include "platform/shell/application.h"
@@ -28,6 +29,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       beeper_(beeper),
+      settings_(settings),
       run_(clock, beeper, *this, horae::StripRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -78,10 +80,19 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
 
     hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     hp::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    AwakeTimer = new QTimer(this);
+    AwakeTimer->setSingleShot(true);
+    AwakeTimer->setInterval(horae::kAwakeAfterStopMs);
+    hp::ConnectHandler(AwakeTimer, &QTimer::timeout, this, &TForm1::AwakeTimerTimer);
 
     hp::Application::Guard(this, [this] { FormCreate(); });
     Timer1->start();
     hp::CenterOnPrimaryScreen(this);
+}
+
+void TForm1::UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock) {
+    desktop_ = &desktop;
+    wallClock_ = &wallClock;
 }
 
 void TForm1::FormCreate() {
@@ -94,6 +105,10 @@ void TForm1::StartClick() {
                      ListBox3->SelectedIndex());
     hp::SetStayOnTop(Form2, true);
     run_.Begin();
+    if (desktop_) desktop_->KeepScreenAwake();
+    if (silence_.Started(SoundOn())) NotifySilence();
+    // Connects now, so that a sound server that does not answer is known at the Start.
+    if (SoundOn()) beeper_.Prepare();
     Form2->show();
     hide();
     Form2->raise();
@@ -110,6 +125,18 @@ void TForm1::StartClick() {
 }
 
 void TForm1::Timer1Timer() { run_.Tick(); }
+
+void TForm1::AwakeTimerTimer() {
+    if (desktop_) desktop_->LetScreenSleep();
+}
+
+void TForm1::SoundServerAnswered(bool answers) {
+    if (silence_.Answered(answers)) NotifySilence();
+}
+
+void TForm1::NotifySilence() {
+    if (desktop_) desktop_->Notify(horae::kSilentSummary, horae::kSilentBody);
+}
 
 void TForm1::ShowText(const std::string& text) {
     Form2->Panel1->SetCaption(QString::fromStdString(text));
@@ -129,6 +156,11 @@ void TForm1::Stopped() {
     // Centred by its new outer size while still hidden, so that it never shows at its old place.
     hp::SetOuterSize(this, {kStopOuterWidth, kStopOuterHeight});
     hp::CenterOnPrimaryScreen(this);
+    silence_.Ended();
+    if (desktop_)
+        desktop_->Notify(horae::kStopSummary,
+                         horae::StopNoticeBody(run_.Duration, wallClock_->Now(), settings_));
+    AwakeTimer->start();
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     show();
     raise();

@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include "core/beeper.h"
+#include "core/desktop.h"
 #include "countdown_run/countdown_run.h"
+#include "countdown_run/notices.h"
 #include "platform/display/display_panel.h"
 #include "platform/forms/widgets.h"
 #include "time/clock.h"
@@ -37,10 +39,17 @@ class TForm1 : public QWidget, public horae::CountdownView {
     TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
            QWidget* parent = nullptr);
     void SetStrip(TForm2* strip) { Form2 = strip; }
+    // The desktop kept awake and notified through desktop, the notices' times read from
+    // wallClock; without them the form asks nothing of the desktop.
+    void UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock);
 
     void FormCreate();
     void StartClick();
     void Timer1Timer();
+    void AwakeTimerTimer();
+    // What the beeper found of the sound server, on this thread: a Start with the sound on tells
+    // the desktop when none answers.
+    void SoundServerAnswered(bool answers);
 
     // CountdownView: the display is the strip's panel, the sound switch CheckBox1.
     void ShowText(const std::string& text) override;
@@ -62,6 +71,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     QCheckBox* CheckBox1;
     QPushButton* Start;
     QTimer* Timer1;
+    QTimer* AwakeTimer;  // from the stop until the screen may sleep
     TForm2* Form2 = nullptr;
 
   protected:
@@ -70,10 +80,15 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void NotifySilence();
     void SelectFirstItems();
     void LayStrip();
 
     horae::Beeper& beeper_;
+    const horae::RegionalSettings& settings_;
     horae::CountdownRun run_;
     bool panelFills_ = false;
+    horae::Desktop* desktop_ = nullptr;
+    horae::Clock* wallClock_ = nullptr;
+    horae::SilenceNotice silence_;
 };

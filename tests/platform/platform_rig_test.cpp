@@ -496,6 +496,24 @@ std::int64_t FileSize(const std::string& file) {
 
 using RecordedBeep = RigTest;
 
+// The rig's server answers: the beeper says so once the stream is ready, from a hint alone.
+TEST_F(RecordedBeep, TellsThatTheServerAnswers) {
+    std::mutex mutex;
+    std::vector<bool> told;
+    PulseBeeper beeper;
+    beeper.OnAnswer([&](bool answers) {
+        const std::lock_guard lock(mutex);
+        told.push_back(answers);
+    });
+    beeper.Prepare();
+    EXPECT_TRUE(WaitFor([&] {
+        const std::lock_guard lock(mutex);
+        return !told.empty();
+    }));
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(told, std::vector<bool>{true});
+}
+
 TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
     const char* recording = std::getenv("HORAE_RIG_RECORDING");
     const char* origin = std::getenv("HORAE_RIG_RECORDING_ORIGIN_US");

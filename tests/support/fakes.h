@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Test doubles for the clock, the beeper and the view.
+// Test doubles for the clock, the beeper, the view and the desktop.
 
 #include <functional>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/beeper.h"
+#include "core/desktop.h"
 #include "countdown_run/countdown_view.h"
 #include "time/clock.h"
 
@@ -106,6 +107,18 @@ class RecordingView : public CountdownView {
   private:
     std::string text_;
     TColor color_ = TColor::clAqua;
+};
+
+// Records what a program asks of the desktop, in order: "awake" and "sleep" for the screen,
+// "notify SUMMARY: BODY" for each notification.
+class RecordingDesktop final : public Desktop {
+  public:
+    void KeepScreenAwake() override { events.emplace_back("awake"); }
+    void LetScreenSleep() override { events.emplace_back("sleep"); }
+    void Notify(const std::string& summary, const std::string& body) override {
+        events.push_back("notify " + summary + ": " + body);
+    }
+    std::vector<std::string> events;
 };
 
 }  // namespace horae::testing
