@@ -103,9 +103,9 @@ TimerCommand ReadTimerCommand(const std::vector<std::string>& arguments, std::ti
 std::string TimerHelp(TimerKind kind, std::string_view program) {
     const bool full = kind == TimerKind::kFullWindow;
     std::string text = "Usage: " + std::string(program) + " [OPTION...] [DURATION]\n";
-    text += full ? "Count down a chosen time in very large digits, with reminder beeps and a STOP "
-                   "at the end.\n"
-                 : "Count down a chosen time in a strip along the top of the screen, with "
+    text += full ? "Count down a chosen time in very large digits, with reminder beeps and a\n"
+                   "STOP at the end.\n"
+                 : "Count down a chosen time in a strip along the top of the screen, with\n"
                    "reminder beeps and a STOP at the end.\n";
     text +=
         "Without DURATION or --until it waits for a duration to be picked and Start; with\n"

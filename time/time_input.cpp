@@ -167,4 +167,10 @@ double SecondsUntil(std::time_t target, std::time_t nowSeconds, long nowNanoseco
     return static_cast<double>(target - nowSeconds) - static_cast<double>(nowNanoseconds) * 1e-9;
 }
 
+double SecondsUntil(std::time_t target) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return SecondsUntil(target, now.tv_sec, now.tv_nsec);
+}
+
 }  // namespace horae

@@ -46,5 +46,7 @@ std::time_t NextLocalTime(std::time_t nowSeconds, int hours, int minutes, int se
 
 // The real seconds from now to target, whatever clock change lies between.
 double SecondsUntil(std::time_t target, std::time_t nowSeconds, long nowNanoseconds);
+// The same from the real-time clock's now.
+double SecondsUntil(std::time_t target);
 
 }  // namespace horae

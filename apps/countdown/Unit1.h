@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/beeper.h"
+#include "countdown_run/command_line.h"
 #include "countdown_run/countdown_run.h"
 #include "countdown_run/countdown_view.h"
 #include "time/clock.h"
@@ -16,6 +17,7 @@
 
 class QCheckBox;
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QResizeEvent;
@@ -46,12 +48,17 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void StartClick();
     void Button1Click();
     void Timer1Timer();
+    // What the command line asked for: the sound switch, the count past the end, and a run
+    // started at once (its duration selected in the lists, then Start as if clicked).
+    void ApplyCommandLine(const horae::TimerOptions& options);
 
     void ShowText(const std::string& text) override;
     void ShowColor(horae::TColor color) override;
     bool SoundOn() override;
     void Stopped() override;
     void Announce() override;
+    void ShowPaused(bool paused) override;
+    void ShowOvertime(const std::string& caption) override;
 
     horae::CountdownRun& Run() { return run_; }
 
@@ -71,12 +78,16 @@ class TForm1 : public QWidget, public horae::CountdownView {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // P, Pause, + and - during a run; F11 and Escape for full screen. Only the keys the focused
+    // control leaves unused come here.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void SetListsEnabled(bool enabled);
     void SelectFirstItems();
 
     std::vector<std::pair<QWidget*, int>> controlTops_;  // each control and its design top
+    horae::TColor colorBeforePause_ = horae::TColor::clAqua;
     horae::Beeper& beeper_;
     horae::CountdownRun run_;
 };

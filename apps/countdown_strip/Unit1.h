@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "core/beeper.h"
+#include "countdown_run/command_line.h"
 #include "countdown_run/countdown_run.h"
 #include "platform/display/display_panel.h"
 #include "platform/forms/widgets.h"
@@ -27,11 +29,15 @@ class TForm1 : public QWidget, public horae::CountdownView {
     // run's texts are written with `settings`.
     TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
            QWidget* parent = nullptr);
-    void SetStrip(TForm2* strip) { Form2 = strip; }
+    // The strip, whose keys (P, Pause, + and -) this form answers during a run.
+    void SetStrip(TForm2* strip);
 
     void FormCreate();
     void StartClick();
     void Timer1Timer();
+    // What the command line asked for: the sound switch, the count past the end, and a run
+    // started at once (its duration selected in the lists, then Start as if clicked).
+    void ApplyCommandLine(const horae::TimerOptions& options);
 
     // CountdownView: the display is the strip's panel, the sound switch CheckBox1.
     void ShowText(const std::string& text) override;
@@ -39,6 +45,10 @@ class TForm1 : public QWidget, public horae::CountdownView {
     bool SoundOn() override;
     void Stopped() override;
     void Announce() override;
+    // On the strip: silver with black text while paused, its colours before and after.
+    void ShowPaused(bool paused) override;
+    // On the STOP window's panel.
+    void ShowOvertime(const std::string& caption) override;
 
     horae::CountdownRun& Run() { return run_; }
 
@@ -59,11 +69,17 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void StartFromCommandLine();
+
     void LayStrip();
 
     horae::Beeper& beeper_;
     horae::CountdownRun run_;
     bool panelFills_ = false;
+    horae::TColor colorBeforePause_ = horae::TColor::clBackground;
+    std::optional<horae::TimerOptions> pendingStart_;  // a run the command line asked for
 };
