@@ -55,7 +55,7 @@ class CountdownRun {
     void Halt();
     void Tick();
 
-    // During a run: the remaining time holds and no reminder, colour step or stop happens; each
+    // During a run: the remaining time holds and no reminder, color step or stop happens; each
     // tick shows by turns "PAUSED" and the remaining time, a second each, "PAUSED" first.
     // Nothing when there is no run or it is paused already.
     void Pause();
@@ -88,8 +88,13 @@ class CountdownRun {
     const std::int32_t& Running = running_;
 
   private:
+    // StartTime := now, then the time since, read from the clock again, shown and returned: the
+    // zero time, unless the clock moved between the two readings.
+    TimeValue RestartAndShowZero();
     // Tells the beeper, once per reminder mark and once for the stop, when its tone is near.
     void PrepareForTones();
+    // A new run or a reset ends a pause (its look too) and the count past the end.
+    void EndPauseAndOvertime();
     void ShowPausedTick();
     void ShowOvertimeTick();
 

@@ -22,8 +22,17 @@ class TForm2;
 class TForm1 : public QWidget, public horae::CountdownView {
     Q_OBJECT
   public:
-    static constexpr int kDesignOuterWidth = 274, kDesignOuterHeight = 225;
-    static constexpr int kStopOuterWidth = 400, kStopOuterHeight = 250;
+    // The chooser at design, by outer size, and its panel: a strip at the left edge in the
+    // form's own color, until it fills the STOP window.
+    static constexpr int kDesignLeft = 208;
+    static constexpr int kDesignTop = 180;
+    static constexpr int kDesignOuterWidth = 274;
+    static constexpr int kDesignOuterHeight = 225;
+    static constexpr int kDesignPanelWidth = 9;
+    static constexpr int kDesignPanelHeight = 198;
+    static constexpr int kListItemHeight = 13;
+    static constexpr int kStopOuterWidth = 400;
+    static constexpr int kStopOuterHeight = 250;
 
     // Created hidden; the strip is attached before the first tick or click can reach it. The
     // run's texts are written with `settings`.
@@ -45,7 +54,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     bool SoundOn() override;
     void Stopped() override;
     void Announce() override;
-    // On the strip: silver with black text while paused, its colours before and after.
+    // On the strip: silver with black text while paused, its colors before and after.
     void ShowPaused(bool paused) override;
     // On the STOP window's panel.
     void ShowOvertime(const std::string& caption) override;
@@ -74,7 +83,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
 
   private:
     void StartFromCommandLine();
-
+    void SelectFirstItems();
     void LayStrip();
 
     horae::Beeper& beeper_;

@@ -77,7 +77,7 @@ TEST_F(CountdownKeys, PauseHoldsTheRunAndShowsItOnSilver) {
     EXPECT_EQ(Caption(), "0:01:09");
     Ticks(20);
     EXPECT_EQ(RemainingSeconds(), held);
-    EXPECT_EQ(form.Panel1->Color(), TColor::clSilver) << "no colour step while paused";
+    EXPECT_EQ(form.Panel1->Color(), TColor::clSilver) << "no color step while paused";
     Key(Qt::Key_Pause);
     EXPECT_FALSE(form.Run().Paused());
     EXPECT_EQ(form.Panel1->Color(), TColor::clAqua);
@@ -85,7 +85,7 @@ TEST_F(CountdownKeys, PauseHoldsTheRunAndShowsItOnSilver) {
     // A capital P pauses too.
     Key(Qt::Key_P, Qt::ShiftModifier);
     EXPECT_TRUE(form.Run().Paused());
-    // Terminate while paused leaves the colour of the run, as Terminate does.
+    // Terminate while paused leaves the color of the run, as Terminate does.
     form.Button1->click();
     EXPECT_EQ(form.Run().Running, 0);
     EXPECT_EQ(form.Panel1->Color(), TColor::clAqua);

@@ -174,8 +174,8 @@ bool SameTicks(const std::vector<Tick>& a, const std::vector<Tick>& b, std::stri
 }
 
 // A pause of whole timer periods leaves the run as it was with the paused ticks taken out:
-// the same texts, colours, beeps and stop, only later. Paused inside reminder windows and
-// colour flashes, of both tables.
+// the same texts, colors, beeps and stop, only later. Paused inside reminder windows and
+// color flashes, of both tables.
 TEST_F(RunControlsTest, APauseHoldsEverythingAndTheRestComesLater) {
     struct Case {
         const char* name;
