@@ -173,7 +173,7 @@ void TForm1::ApplyCommandLine(const horae::TimerOptions& options) {
     // then its own activation, still on its way, would take the focus back from the strip.
     // Started anyway after a second, for a desktop that does not activate it.
     pendingStart_ = options;
-    if (isActiveWindow()) return StartFromCommandLine();
+    if (isActiveWindow()) return hp::Application::Guard(this, [this] { StartFromCommandLine(); });
     QTimer::singleShot(
         1000, this, [this] { hp::Application::Guard(this, [this] { StartFromCommandLine(); }); });
 }
