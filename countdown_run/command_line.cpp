@@ -2,13 +2,22 @@
 #include "countdown_run/command_line.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "time/time_input.h"
 
 namespace horae {
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// The parts one after the other. (Appended in order: GCC 12 warns of a false overlap where a
+// string is built from a literal on the left, at -O3.)
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
+
+std::string Quoted(std::string_view text) { return Join({"'", text, "'"}); }
 
 // h:mm:ss of a whole number of seconds.
 std::string Clock(long seconds) {
@@ -39,7 +48,8 @@ TimerCommand ReadTimerCommand(const std::vector<std::string>& arguments, std::ti
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             if (duration)
-                note("one duration only, not " + Quoted(*duration) + " and " + Quoted(argument));
+                note(Join(
+                    {"one duration only, not ", Quoted(*duration), " and ", Quoted(argument)}));
             else
                 duration = argument;
             continue;
@@ -74,7 +84,7 @@ TimerCommand ReadTimerCommand(const std::vector<std::string>& arguments, std::ti
             }
             continue;
         } else {
-            note("unknown option " + Quoted(name));
+            note(Join({"unknown option ", Quoted(name)}));
             continue;
         }
         if (attached) note(name + " takes no value");
@@ -90,11 +100,12 @@ TimerCommand ReadTimerCommand(const std::vector<std::string>& arguments, std::ti
     }
     if (until) {
         const TimeOfDayInput read = ReadTimeOfDay(*until);
-        if (!read.error.empty()) return Refuse("--until: " + read.error);
+        if (!read.error.empty()) return Refuse(Join({"--until: ", read.error}));
         const std::time_t target = NextLocalTime(now, read.hours, read.minutes, read.seconds);
         if (target - now > kLongestDurationSeconds)
-            return Refuse("--until " + *until + " is " + Clock(target - now) +
-                          " away across a clock change, longer than 24:00:00, the longest run");
+            return Refuse(Join({"--until ", *until, " is ", Clock(target - now),
+                                " away across a clock change, longer than 24:00:00, the longest "
+                                "run"}));
         command.options.until = target;
     }
     return command;
@@ -102,7 +113,7 @@ TimerCommand ReadTimerCommand(const std::vector<std::string>& arguments, std::ti
 
 std::string TimerHelp(TimerKind kind, std::string_view program) {
     const bool full = kind == TimerKind::kFullWindow;
-    std::string text = "Usage: " + std::string(program) + " [OPTION...] [DURATION]\n";
+    std::string text = Join({"Usage: ", program, " [OPTION...] [DURATION]\n"});
     text += full ? "Count down a chosen time in very large digits, with reminder beeps and a\n"
                    "STOP at the end.\n"
                  : "Count down a chosen time in a strip along the top of the screen, with\n"

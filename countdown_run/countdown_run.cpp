@@ -166,9 +166,10 @@ void CountdownRun::ShowPausedTick() {
 
 void CountdownRun::ShowOvertimeTick() {
     const TimeValue now = clock_.Now();
-    const TimeValue since = now - *endedAt_;
-    view_.ShowOvertime(Turn(*endedAt_, now) == 0 ? kStopCaption
-                                                 : "+" + DurationText(since, settings_));
+    if (Turn(*endedAt_, now) == 0) return view_.ShowOvertime(kStopCaption);
+    std::string since = "+";  // appended: GCC 12 sees a false overlap in "+" + text at -O3
+    since += DurationText(now - *endedAt_, settings_);
+    view_.ShowOvertime(since);
 }
 
 void CountdownRun::Tick() {

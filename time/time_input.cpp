@@ -22,7 +22,13 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// The text in single quotes. (Appended in order: GCC 12 warns of a false overlap where a
+// string is built from a literal on the left, at -O3.)
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted.append(text).push_back('\'');
+    return quoted;
+}
 
 // The digits at text[pos...], which must be there; pos moves past them.
 std::optional<long> ReadNumber(std::string_view text, std::size_t& pos) {

@@ -16,15 +16,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments = hp::ProgramArguments(argc, argv);
     for (const std::string& argument : arguments) {
         if (argument == "-h" || argument == "--help")
-            return hp::PrintAnswer("Usage: " + program +
-                                   " [OPTION...]\n"
-                                   "Show the local time in very large digits.\n"
-                                   "\n"
-                                   "Options:\n"
-                                   "  -h, --help  print this help and exit\n"
-                                   "  --version   print the version and exit\n"
-                                   "Qt's own options (-platform, -display, -style, ...) are taken "
-                                   "too.\n");
+            return hp::PrintAnswer(std::string("Usage: ").append(program).append(
+                " [OPTION...]\n"
+                "Show the local time in very large digits.\n"
+                "\n"
+                "Options:\n"
+                "  -h, --help  print this help and exit\n"
+                "  --version   print the version and exit\n"
+                "Qt's own options (-platform, -display, -style, ...) are taken "
+                "too.\n"));
     }
     for (const std::string& argument : arguments) {
         if (argument == "--version")
@@ -32,9 +32,11 @@ int main(int argc, char** argv) {
     }
     if (!arguments.empty()) {
         const std::string& first = arguments.front();
-        return hp::PrintRefusal(program, first.starts_with('-') && first.size() > 1
-                                             ? "unknown option '" + first + "'"
-                                             : "takes no arguments, not '" + first + "'");
+        const bool option = first.starts_with('-') && first.size() > 1;
+        return hp::PrintRefusal(
+            program, std::string(option ? "unknown option '" : "takes no arguments, not '")
+                         .append(first)
+                         .append("'"));
     }
 
     hp::Application app(argc, argv, {"org.horae.Clock", "clock"});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace {
 
 using horae::platform::ProgramArguments;
 
-std::vector<std::string> Own(std::vector<const char*> argv) {
-    argv.insert(argv.begin(), "/usr/bin/countdown");
+std::vector<std::string> Own(const std::vector<const char*>& arguments) {
+    std::vector<const char*> argv(arguments.size() + 1, "/usr/bin/countdown");
+    std::copy(arguments.begin(), arguments.end(), argv.begin() + 1);
     return ProgramArguments(static_cast<int>(argv.size()), argv.data());
 }
 

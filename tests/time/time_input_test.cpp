@@ -62,8 +62,8 @@ TEST(ReadDuration, RefusesWhatIsNoDurationOrTooLong) {
                              "1: 30",   "30m1h", "1m1m",  "1h30",       "h",      "m5",    "1.5h",
                              "-5m",     "+5m",   "20M",   "20min",      "1h,30m", "1h30m5"}) {
         EXPECT_EQ(ReadDuration(text).error,
-                  "'" + std::string(text) +
-                      "' is not a duration (write it as 20m, 90s, 1h30m, 1:30:00 or 20:00)")
+                  std::string("'").append(text).append(
+                      "' is not a duration (write it as 20m, 90s, 1h30m, 1:30:00 or 20:00)"))
             << text;
     }
 }
@@ -87,8 +87,8 @@ TEST(ReadTimeOfDay, ReadsHoursMinutesAndSeconds) {
     for (const char* text : {"24:00", "10", "10:5", "10:60", "10:00:60", "010:00", "10:00:00:00",
                              "10h", "", "1 0:00", "-1:00"}) {
         EXPECT_EQ(ReadTimeOfDay(text).error,
-                  "'" + std::string(text) +
-                      "' is not a time of day (write it as HH:MM or HH:MM:SS, 0:00 to 23:59:59)")
+                  std::string("'").append(text).append(
+                      "' is not a time of day (write it as HH:MM or HH:MM:SS, 0:00 to 23:59:59)"))
             << text;
     }
 }
