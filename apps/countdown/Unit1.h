@@ -10,6 +10,7 @@
 
 #include "core/beeper.h"
 #include "core/desktop.h"
+#include "countdown_run/command_line.h"
 #include "countdown_run/countdown_run.h"
 #include "countdown_run/countdown_view.h"
 #include "countdown_run/notices.h"
@@ -18,6 +19,7 @@
 
 class QCheckBox;
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QResizeEvent;
@@ -57,12 +59,17 @@ class TForm1 : public QWidget, public horae::CountdownView {
     // What the beeper found of the sound server, on this thread: a Start with the sound on tells
     // the desktop when none answers.
     void SoundServerAnswered(bool answers);
+    // What the command line asked for: the sound switch, the count past the end, and a run
+    // started at once (its duration selected in the lists, then Start as if clicked).
+    void ApplyCommandLine(const horae::TimerOptions& options);
 
     void ShowText(const std::string& text) override;
     void ShowColor(horae::TColor color) override;
     bool SoundOn() override;
     void Stopped() override;
     void Announce() override;
+    void ShowPaused(bool paused) override;
+    void ShowOvertime(const std::string& caption) override;
 
     horae::CountdownRun& Run() { return run_; }
 
@@ -83,6 +90,9 @@ class TForm1 : public QWidget, public horae::CountdownView {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // P, Pause, + and - during a run; F11 and Escape for full screen. Only the keys the focused
+    // control leaves unused come here.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void NotifySilence();
@@ -90,6 +100,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void SelectFirstItems();
 
     std::vector<std::pair<QWidget*, int>> controlTops_;  // each control and its design top
+    horae::TColor colorBeforePause_ = horae::TColor::clAqua;
     horae::Beeper& beeper_;
     const horae::RegionalSettings& settings_;
     horae::CountdownRun run_;

@@ -3,15 +3,22 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "apps/contact_address.h"
 #include "apps/countdown_strip/Unit2.h"
 #include "countdown_run/notices.h"
 #include "countdown_run/rules.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/run_keys.h"
 #include "platform/shell/application.h"
 #include "platform/wm/window_manager.h"
+#include "time/time_input.h"
 
 using horae::TColor;
 namespace hp = horae::platform;
@@ -95,6 +102,11 @@ void TForm1::UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock) {
     wallClock_ = &wallClock;
 }
 
+void TForm1::SetStrip(TForm2* strip) {
+    Form2 = strip;
+    Form2->installEventFilter(this);
+}
+
 void TForm1::FormCreate() {
     SelectFirstItems();
     run_.Halt();
@@ -167,6 +179,76 @@ void TForm1::Stopped() {
     activateWindow();
     Panel1->Announce();
     Form2->hide();
+}
+
+void TForm1::ShowPaused(bool paused) {
+    hp::DisplayPanel* panel = Form2->Panel1;
+    if (paused) {
+        colorBeforePause_ = panel->Color();
+        panel->SetColor(TColor::clSilver);
+        panel->SetFontColor(TColor::clWindowText);
+    } else {
+        panel->SetColor(colorBeforePause_);
+        panel->SetFontColor(TColor::clGreen);
+    }
+}
+
+void TForm1::ShowOvertime(const std::string& caption) {
+    Panel1->SetCaption(QString::fromStdString(caption));
+}
+
+void TForm1::ApplyCommandLine(const horae::TimerOptions& options) {
+    if (options.sound) CheckBox1->setChecked(*options.sound);
+    run_.SetOvertime(options.overtime);
+    if (!options.durationSeconds && !options.until) return;
+    // Started as a click on Start would be: once this form has become the active window. Until
+    // then its own activation, still on its way, would take the focus back from the strip.
+    // Started anyway after a second, for a desktop that does not activate it.
+    pendingStart_ = options;
+    if (isActiveWindow()) return hp::Application::Guard(this, [this] { StartFromCommandLine(); });
+    QTimer::singleShot(
+        1000, this, [this] { hp::Application::Guard(this, [this] { StartFromCommandLine(); }); });
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pendingStart_) {
+        // Left to the event loop: the activation is still being delivered.
+        QTimer::singleShot(
+            0, this, [this] { hp::Application::Guard(this, [this] { StartFromCommandLine(); }); });
+    }
+}
+
+void TForm1::StartFromCommandLine() {
+    // A Start clicked in the meantime has begun the run already.
+    if (!pendingStart_ || run_.Running == 1) return pendingStart_.reset();
+    const horae::TimerOptions options = *std::exchange(pendingStart_, std::nullopt);
+    // A wait until a time of day is fixed now, to the millisecond; the lists show its seconds.
+    const std::optional<double> exact =
+        options.until ? std::optional<double>(std::max(0.0, horae::SecondsUntil(*options.until)))
+                      : std::nullopt;
+    const long seconds = exact ? static_cast<long>(*exact) : *options.durationSeconds;
+    ListBox1->SelectIndex(static_cast<int>(seconds / 3600));
+    ListBox2->SelectIndex(static_cast<int>(seconds / 60 % 60));
+    ListBox3->SelectIndex(static_cast<int>(seconds % 60));
+    StartClick();
+    if (exact) run_.SetDuration(*exact / 86'400.0);
+}
+
+// The strip's keys during a run: P or Pause pauses and resumes, + and - add or take a minute.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Form2 || event->type() != QEvent::KeyPress || run_.Running != 1)
+        return QWidget::eventFilter(watched, event);
+    using hp::RunKey;
+    const std::optional<RunKey> key = hp::RunKeyOf(*static_cast<QKeyEvent*>(event));
+    if (key != RunKey::kPause && key != RunKey::kMore && key != RunKey::kLess) return false;
+    hp::Application::Guard(this, [&] {
+        if (key == RunKey::kPause)
+            run_.Paused() ? run_.Resume() : run_.Pause();
+        else
+            run_.AddTime((key == RunKey::kMore ? 60 : -60) / 86'400.0);
+    });
+    return true;
 }
 
 void TForm1::SelectFirstItems() {

@@ -76,7 +76,15 @@ class RecordingView : public CountdownView {
     struct Stop {
         bool operator==(const Stop&) const = default;
     };
-    using Event = std::variant<std::string, TColor, Stop>;
+    struct Paused {
+        bool paused;
+        bool operator==(const Paused&) const = default;
+    };
+    struct Overtime {
+        std::string caption;
+        bool operator==(const Overtime&) const = default;
+    };
+    using Event = std::variant<std::string, TColor, Stop, Paused, Overtime>;
 
     void ShowText(const std::string& text) override { events.emplace_back(text_ = text); }
     void ShowColor(TColor color) override {
@@ -93,6 +101,10 @@ class RecordingView : public CountdownView {
         if (onStopped) onStopped();
     }
     void Announce() override { announcements.push_back(text_); }
+    void ShowPaused(bool paused) override { events.emplace_back(Paused{paused}); }
+    void ShowOvertime(const std::string& caption) override {
+        events.emplace_back(Overtime{caption});
+    }
 
     const std::string& Text() const { return text_; }
     TColor Color() const { return color_; }
