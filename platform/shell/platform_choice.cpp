@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/shell/command_line.h"
+
 namespace horae::platform {
 namespace {
 
@@ -58,9 +60,7 @@ int FontsFound() {
 
 // Prints a line prefixed by the program's name.
 void Say(const char* programPath, const std::string& line) {
-    const char* name = programPath ? std::strrchr(programPath, '/') : nullptr;
-    name = name ? name + 1 : (programPath ? programPath : "");
-    std::fprintf(stderr, "%s: %s\n", name, line.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName(programPath).c_str(), line.c_str());
 }
 
 // The compositor's socket: WAYLAND_DISPLAY, absolute or under XDG_RUNTIME_DIR.
