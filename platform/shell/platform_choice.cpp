@@ -1,24 +1,66 @@
 // SPDX-License-Identifier: MIT
 #include "platform/shell/platform_choice.h"
 
+#include <fontconfig/fontconfig.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/shell/command_line.h"
+
 namespace horae::platform {
 namespace {
 
-bool X11Answers() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const bool ok = xcb_connection_has_error(c) == 0;
+// Qt draws on X in TrueColor of 15, 16, 24, 30 or 32 bits; on 8 bits every window stays blank.
+constexpr int kLeastColourBits = 15;
+
+struct X11Screen {
+    bool answers = false;
+    int colourBits = 0;  // the deepest TrueColor or DirectColor visual
+};
+
+// Whether the X server answers and, from the connection's set-up (no round trip), what its
+// default screen offers.
+X11Screen ProbeX11() {
+    X11Screen probe;
+    int number = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &number);
+    probe.answers = xcb_connection_has_error(c) == 0;
+    if (probe.answers) {
+        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (; screen.rem && number > 0; --number) xcb_screen_next(&screen);
+        if (screen.rem)
+            for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem;
+                 xcb_depth_next(&depth))
+                for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+                     xcb_visualtype_next(&visual))
+                    if (visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                        visual.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
+                        probe.colourBits = std::max<int>(probe.colourBits, depth.data->depth);
+    }
     xcb_disconnect(c);
-    return ok;
+    return probe;
+}
+
+// The fonts fontconfig finds. Its configuration and caches are loaded here once, and the
+// toolkit's font database finds them loaded.
+int FontsFound() {
+    int fonts = 0;
+    for (const FcSetName set : {FcSetSystem, FcSetApplication})
+        if (const FcFontSet* found = FcConfigGetFonts(nullptr, set)) fonts += found->nfont;
+    return fonts;
+}
+
+// Prints a line prefixed by the program's name.
+void Say(const char* programPath, const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName(programPath).c_str(), line.c_str());
 }
 
 // The compositor's socket: WAYLAND_DISPLAY, absolute or under XDG_RUNTIME_DIR.
@@ -66,6 +108,20 @@ PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display,
                                   (display.empty() ? shown : "cannot connect to " + shown)};
 }
 
+std::string ScreenNotice(std::string_view display, int colourBits) {
+    if (colourBits >= kLeastColourBits) return {};
+    return "cannot draw on DISPLAY=" + std::string(display) + ": its screen offers " +
+           (colourBits > 0 ? "at most " + std::to_string(colourBits) + "-bit colour"
+                           : std::string("no true colour")) +
+           ", and the programs need 15-bit colour or more (16 or 24 bits)";
+}
+
+std::string FontNotice(int fonts) {
+    if (fonts > 0) return {};
+    return "no font to draw with: fontconfig finds none (the programs are designed for Liberation "
+           "Serif and Liberation Sans, from the package fonts-liberation)";
+}
+
 void ChoosePlatformForProcess(const char* programPath) {
     const char* chosenEnv = std::getenv("QT_QPA_PLATFORM");
     const std::string_view chosen = chosenEnv ? chosenEnv : "";
@@ -75,15 +131,20 @@ void ChoosePlatformForProcess(const char* programPath) {
     // A display-less platform is not asked for a display at all.
     const bool needsDisplay =
         chosen.empty() || chosen.starts_with("wayland") || chosen.starts_with("xcb");
-    const bool x11 = needsDisplay && !display.empty() && X11Answers();
-    const bool wayland = needsDisplay && !x11 && WaylandAnswers();
-    const PlatformChoice choice = ChoosePlatform(chosen, display, x11, wayland);
+    const X11Screen x11 = needsDisplay && !display.empty() ? ProbeX11() : X11Screen{};
+    const bool wayland = needsDisplay && !x11.answers && WaylandAnswers();
+    const PlatformChoice choice = ChoosePlatform(chosen, display, x11.answers, wayland);
 
-    if (!choice.notice.empty()) {
-        const char* name = programPath ? std::strrchr(programPath, '/') : nullptr;
-        name = name ? name + 1 : (programPath ? programPath : "");
-        std::fprintf(stderr, "%s: %s\n", name, choice.notice.c_str());
+    if (choice.kind == Kind::kX11) {
+        // Where the toolkit cannot draw, every window would stay blank, with a warning for
+        // each paint.
+        const std::string cannotDraw = ScreenNotice(display, x11.colourBits);
+        if (!cannotDraw.empty()) {
+            Say(programPath, cannotDraw);
+            std::exit(1);
+        }
     }
+    if (!choice.notice.empty()) Say(programPath, choice.notice);
     switch (choice.kind) {
         case Kind::kAsChosen:
             break;
@@ -96,6 +157,12 @@ void ChoosePlatformForProcess(const char* programPath) {
             break;
         case Kind::kNoDisplay:
             std::exit(1);
+    }
+    // Without a font every glyph would be an empty box.
+    const std::string noFont = FontNotice(FontsFound());
+    if (!noFont.empty()) {
+        Say(programPath, noFont);
+        std::exit(1);
     }
 }
 
