@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "time/time_text.h"
 
@@ -31,7 +32,21 @@ bool Holds(const ColorRule& rule, TimeValue remaining, std::int32_t tickCount) {
     return false;
 }
 
+// "1 minute", "15 seconds".
+std::string Counted(long long amount, const char* unit) {
+    return std::to_string(amount) + " " + unit + (amount == 1 ? "" : "s");
+}
+
 }  // namespace
+
+std::string ReminderCue(TimeValue mark) {
+    const auto seconds = static_cast<long long>(RoundedMilliseconds(mark)) / 1000;
+    const long long minutes = seconds / 60;
+    std::string cue = minutes > 0 ? Counted(minutes, "minute") : "";
+    if (seconds % 60 != 0 || minutes == 0)
+        cue += (cue.empty() ? "" : " ") + Counted(seconds % 60, "second");
+    return cue + " left";
+}
 
 CountdownRun::CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view,
                            const RuleTable& rules, const RegionalSettings& settings)
@@ -103,13 +118,13 @@ void CountdownRun::Tick() {
     PrepareForTones();
 
     constexpr TimeValue oneSecond = MakeTime(0, 0, 1, 0);
-    bool announce = false;
+    std::optional<TimeValue> announce;  // the mark whose window begins at this tick
     for (std::size_t i = 0; i < rules_.reminderMarks.size(); ++i) {
         const TimeValue mark = rules_.reminderMarks[i];
         const TimeValue remaining = Remaining();
         if (mark <= remaining && remaining < mark + oneSecond) {
             const std::uint32_t bit = std::uint32_t{1} << (i % 32);
-            if (!(announcedMarks_ & bit)) announce = true;
+            if (!(announcedMarks_ & bit)) announce = mark;
             announcedMarks_ |= bit;
             if (view_.SoundOn()) beeper_.Beep(kBeepFrequencyHz, kReminderBeepMs);
         }
@@ -117,7 +132,7 @@ void CountdownRun::Tick() {
     for (const ColorRule& rule : rules_.colorRules) {
         if (Holds(rule, Remaining(), tickCount_)) view_.ShowColor(rule.color);
     }
-    if (announce) view_.Announce();
+    if (announce) view_.Announce(ReminderCue(*announce));
     if (elapsed_ >= duration_) {
         view_.Stopped();
         running_ = 0;

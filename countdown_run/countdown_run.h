@@ -3,6 +3,7 @@
 // One countdown run: its state, how it begins and is reset, and the steps of one tick.
 
 #include <cstdint>
+#include <string>
 
 #include "core/beeper.h"
 #include "countdown_run/countdown_view.h"
@@ -19,6 +20,10 @@ inline constexpr unsigned kStopBeepMs = 500;
 // How long before a reminder window or the stop the beeper is told that a tone is near: time
 // for it to get ready on a busy machine.
 inline constexpr int kPrepareLeadSeconds = 5;
+
+// The words a reminder mark is announced with: "5 minutes left", "1 minute left",
+// "15 seconds left"; a mark of minutes and seconds names both.
+std::string ReminderCue(TimeValue mark);
 
 // The state is read from outside through the public const references and changed only by the
 // run's own operations.

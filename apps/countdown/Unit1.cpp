@@ -125,7 +125,7 @@ void TForm1::ShowColor(TColor color) { Panel1->SetColor(color); }
 
 bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 
-void TForm1::Announce() { Panel1->Announce(); }
+void TForm1::Announce(const std::string& cue) { Panel1->Announce(QString::fromStdString(cue)); }
 
 void TForm1::Stopped() {
     // Back in the normal state (a minimised window returns), centred, above everything. The
@@ -136,13 +136,14 @@ void TForm1::Stopped() {
     ShowColor(TColor::clRed);
     ShowText("STOP");
     Panel1->repaint();
-    Panel1->Announce();
     hp::SetStayOnTop(this, true);
     raise();
     SetListsEnabled(true);
     SelectFirstItems();
     Start->setEnabled(true);
     Button1->setEnabled(false);
+    // After the focus has left the disabled Terminate, whose speech would cut the cue off.
+    Panel1->Announce(QStringLiteral("STOP"));
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     hp::SetSkipTaskbar(this, true);
 }

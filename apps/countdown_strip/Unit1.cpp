@@ -119,7 +119,9 @@ void TForm1::ShowColor(TColor color) { Form2->Panel1->SetColor(color); }
 
 bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 
-void TForm1::Announce() { Form2->Panel1->Announce(); }
+void TForm1::Announce(const std::string& cue) {
+    Form2->Panel1->Announce(QString::fromStdString(cue));
+}
 
 void TForm1::Stopped() {
     setWindowTitle(kStopCaption);
@@ -133,7 +135,8 @@ void TForm1::Stopped() {
     show();
     raise();
     activateWindow();
-    Panel1->Announce();
+    // Once the window is active: the speech of its activation would cut the cue off.
+    Panel1->AnnounceOnceActive(QStringLiteral("STOP"));
     Form2->hide();
 }
 

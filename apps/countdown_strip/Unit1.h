@@ -47,7 +47,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void ShowColor(horae::TColor color) override;
     bool SoundOn() override;
     void Stopped() override;
-    void Announce() override;
+    void Announce(const std::string& cue) override;
 
     horae::CountdownRun& Run() { return run_; }
 

@@ -93,6 +93,14 @@ DigitList::DigitList(int last, int itemHeight, QWidget* parent) : QListWidget(pa
     }
 }
 
+void DigitList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QListWidget::selectionChanged(selected, deselected);
+    // The description a screen reader speaks after the name and the role on focus.
+    const int index = SelectedIndex();
+    setAccessibleDescription(index < 0 ? QStringLiteral("nothing selected")
+                                       : QStringLiteral("%1 selected").arg(item(index)->text()));
+}
+
 int DigitList::SelectedIndex() const {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? -1 : row(selected.first());

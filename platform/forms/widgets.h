@@ -28,7 +28,8 @@ void MakeDefaultButton(QPushButton* button);
 // Gives `first` the keyboard focus and shows the focus frame from launch, not only after Tab.
 void ShowFocusFromLaunch(QWidget* first);
 
-// A single-selection list of the numbers 0..last, selected by typing digits.
+// A single-selection list of the numbers 0..last, selected by typing digits. Assistive
+// technology hears the selected value with the list's name ("Hours, 0 selected").
 class DigitList : public QListWidget {
     Q_OBJECT
   public:
@@ -38,6 +39,10 @@ class DigitList : public QListWidget {
     // Typing digits selects the first item that begins with the characters typed; typing
     // starts afresh after a pause of the application's keyboard input interval.
     void keyboardSearch(const QString& search) override;
+
+  protected:
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
   private:
     QString typed_;

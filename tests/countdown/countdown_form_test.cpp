@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -518,17 +519,32 @@ TEST_F(CountdownForm, AccessibleNamesRoleAndCues) {
     }
     QAccessibleInterface* display = QAccessible::queryAccessibleInterface(form.Panel1);
     EXPECT_EQ(display->role(), QAccessible::StaticText);
+    ASSERT_NE(display->textInterface(), nullptr);
 
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     horae::testing::AccessibleEvents events;
     StartRun(0, 6, 0);
+    // The focus on Terminate, which STOP disables.
+    form.Button1->setFocus(Qt::TabFocusReason);
     Tick();
-    EXPECT_EQ(display->text(QAccessible::Value).toStdString(), "0:05:59");
+    EXPECT_EQ(display->textInterface()->text(0, 7).toStdString(), "0:05:59");
     TickToStop();
-    // One cue each at 5:00, 3:00, 1:00 and 0:15, one at STOP; none on the other ticks.
-    EXPECT_EQ(events.Count(form.Panel1, QAccessible::ValueChanged), 5);
-    EXPECT_EQ(display->text(QAccessible::Value).toStdString(), "STOP");
-    for (const auto& [object, type] : events.events)
-        EXPECT_NE(type, QAccessible::NameChanged) << "no name changes on ticks";
+    // One cue each at 5:00, 3:00, 1:00 and 0:15, one at STOP; the ticks send nothing.
+    EXPECT_EQ(events.Cues(), (std::vector<QString>{"5 minutes left", "3 minutes left",
+                                                   "1 minute left", "15 seconds left", "STOP"}));
+    EXPECT_TRUE(events.Dropped().empty());
+    EXPECT_EQ(display->textInterface()->text(0, 4).toStdString(), "STOP");
+    for (const auto& e : events.events) EXPECT_NE(e.object, form.Panel1) << e.type;
+    // STOP's cue after its focus change, which would cut it off.
+    auto last = [&](auto pred) {
+        return std::find_if(events.events.rbegin(), events.events.rend(), pred);
+    };
+    const auto focus = last([](const auto& e) { return e.type == QAccessible::Focus; });
+    const auto stop = last([](const auto& e) { return e.name == QStringLiteral("STOP"); });
+    ASSERT_NE(focus, events.events.rend()) << "the focus left Terminate";
+    EXPECT_LT(stop - events.events.rbegin(), focus - events.events.rbegin());
 }
 
 TEST_F(CountdownForm, StartIsTheDefaultAndHasTheFocusFromLaunch) {
