@@ -297,18 +297,31 @@ TEST(DisplayPanel, IsALabelWhoseTextIsItsCaptionAndTicksSendNothing) {
     EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("0:04:58"));
     EXPECT_EQ(text->text(2, 4), QStringLiteral("04"));
 
-    // Each character's cell lies on the panel, left to right, and is found again by its centre.
-    const QRect onScreen(panel.mapToGlobal(QPoint(0, 0)), panel.size());
-    int left = onScreen.left();
+    // Each character's cell holds ink of its glyph, left to right, and is found again by its
+    // centre; no ink lies left or right of the cells.
+    panel.SetColor(TColor::clYellow);
+    const QImage drawn = Render(panel);
+    const QColor paper = drawn.pixelColor(0, 0);
+    const QPoint panelOrigin = panel.mapToGlobal(QPoint(0, 0));
+    auto inkIn = [&](int left, int right) {
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = std::max(left, 0); x <= std::min(right, drawn.width() - 1); ++x)
+                if (drawn.pixelColor(x, y) != paper) return true;
+        return false;
+    };
+    int previousRight = -1;
     for (int i = 0; i < 7; ++i) {
         const QRect cell = text->characterRect(i);
-        EXPECT_TRUE(onScreen.contains(cell)) << i;
-        EXPECT_GE(cell.left(), left) << i;
-        EXPECT_GT(cell.width(), 0) << i;
-        left = cell.right();
+        const QRect local = cell.translated(-panelOrigin);
+        EXPECT_TRUE(inkIn(local.left(), local.right())) << i;
+        EXPECT_GE(local.left(), previousRight) << i;
+        EXPECT_TRUE(QRect(QPoint(0, 0), panel.size()).contains(local)) << i;
+        previousRight = local.right();
         EXPECT_EQ(text->offsetAtPoint(cell.center()), i);
     }
-    EXPECT_EQ(text->offsetAtPoint(onScreen.topLeft()), -1) << "the margin left of the text";
+    EXPECT_FALSE(inkIn(0, text->characterRect(0).left() - panelOrigin.x() - 2));
+    EXPECT_FALSE(inkIn(text->characterRect(6).right() - panelOrigin.x() + 2, drawn.width()));
+    EXPECT_EQ(text->offsetAtPoint(panelOrigin), -1) << "the margin left of the text";
     EXPECT_EQ(text->characterRect(7), QRect());
 }
 
@@ -367,7 +380,8 @@ TEST(DisplayPanel, AnnouncesOnceTheWindowIsActiveOrTheWaitRunsOut) {
     EXPECT_FALSE(cued()) << "not before the activation";
     ASSERT_TRUE(activate(window));
     ASSERT_TRUE(horae::testing::WaitFor(cued, 5000));
-    EXPECT_LT(waited.elapsed(), DisplayPanel::kActivationWaitMs) << "with the activation";
+    // Qt may fire the wait's timer up to 5 % early: well before it, the activation did it.
+    EXPECT_LT(waited.elapsed(), DisplayPanel::kActivationWaitMs / 2) << "with the activation";
     EXPECT_EQ(events.Cues(), std::vector<QString>{"STOP"});
 
     events.events.clear();
@@ -379,7 +393,7 @@ TEST(DisplayPanel, AnnouncesOnceTheWindowIsActiveOrTheWaitRunsOut) {
     waited.start();
     panel->AnnounceOnceActive(QStringLiteral("STOP"));
     ASSERT_TRUE(horae::testing::WaitFor(cued, 5000));
-    EXPECT_GE(waited.elapsed(), DisplayPanel::kActivationWaitMs - 100);
+    EXPECT_GE(waited.elapsed(), DisplayPanel::kActivationWaitMs * 95 / 100);
     EXPECT_EQ(events.Cues(), std::vector<QString>{"STOP"});
 }
 
