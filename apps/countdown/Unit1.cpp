@@ -70,6 +70,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
+    hp::ShowFocusRings(this);
     hp::ShowFocusFromLaunch(Start);
     for (QWidget* control :
          std::initializer_list<QWidget*>{Label4, ListBox1, Label1, ListBox2, Label2, ListBox3,

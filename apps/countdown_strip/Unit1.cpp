@@ -67,6 +67,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
+    hp::ShowFocusRings(this);
     hp::ShowFocusFromLaunch(Start);
 
     Timer1 = new QTimer(this);

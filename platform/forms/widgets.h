@@ -28,6 +28,12 @@ void MakeDefaultButton(QPushButton* button);
 // Gives `first` the keyboard focus and shows the focus frame from launch, not only after Tab.
 void ShowFocusFromLaunch(QWidget* first);
 
+// Draws the keyboard focus of each of the form's focusable controls as a solid 2 px ring, black
+// or white, whichever stands out more from the surface it lies on (for a list, its current
+// item), and on a button inside its face, so that it differs from the default button's outline.
+// Shown when the style shows a focus frame at all: after keyboard use, or from launch.
+void ShowFocusRings(QWidget* form);
+
 // A single-selection list of the numbers 0..last, selected by typing digits. Assistive
 // technology hears the selected value with the list's name ("Hours, 0 selected").
 class DigitList : public QListWidget {
