@@ -9,11 +9,14 @@
 #
 # The rig is a CTest fixture started once per ctest run; tests that use it hold the desktop lock,
 # so no two of them share the screen at once. A second rig runs Openbox with a tint2 taskbar
-# (fixture rig_openbox, lock desktop_openbox), so that its tests run beside the first's; a third
-# runs a screen reader (fixture rig_screen_reader, lock desktop_screen_reader).
+# (fixture rig_openbox, lock desktop_openbox), so that its tests run beside the first's. A third
+# plays through PipeWire (with WirePlumber and pipewire-pulse) instead of PulseAudio (fixture
+# rig_pipewire, lock desktop_pipewire), for the tone checks under both servers; a fourth runs a
+# screen reader (fixture rig_screen_reader, lock desktop_screen_reader).
 set(HORAE_RIG_DIR ${CMAKE_BINARY_DIR}/rig)
 set(HORAE_RIG_ENV_FILE ${HORAE_RIG_DIR}/env)
 set(HORAE_RIG_OPENBOX_DIR ${CMAKE_BINARY_DIR}/rig-openbox)
+set(HORAE_RIG_PIPEWIRE_DIR ${CMAKE_BINARY_DIR}/rig-pipewire)
 set(HORAE_RIG_SCREEN_READER_DIR ${CMAKE_BINARY_DIR}/rig-screen-reader)
 set(HORAE_LINK_GRAPH ${CMAKE_BINARY_DIR}/layers/links.txt)
 
@@ -43,9 +46,22 @@ function(horae_widget_gtest target)
         PROPERTIES LABELS widget ${environment})
 endfunction()
 
-# horae_rig_gtest(TARGET): the gtest cases of a TARGET built on qt_test_main, on the rig's display.
+# horae_rig_gtest(TARGET [SOUND pipewire FILTER GTEST_FILTER]): the gtest cases of a TARGET built
+# on qt_test_main, on the rig's display; with SOUND pipewire, the cases FILTER picks again on the
+# PipeWire rig, named FOLDER.pipewire.Suite.Case.
 function(horae_rig_gtest target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOUND;FILTER" "")
     _horae_test_prefix(prefix)
+    if(arg_SOUND)
+        if(NOT arg_SOUND STREQUAL "pipewire" OR NOT arg_FILTER)
+            message(FATAL_ERROR "${target}: SOUND pipewire needs a FILTER")
+        endif()
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${prefix}pipewire.
+            TEST_FILTER ${arg_FILTER}
+            PROPERTIES LABELS rig FIXTURES_REQUIRED rig_pipewire RESOURCE_LOCK desktop_pipewire
+                       ENVIRONMENT "HORAE_RIG_ENV=${HORAE_RIG_PIPEWIRE_DIR}/env")
+        return()
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${prefix}
         PROPERTIES LABELS rig FIXTURES_REQUIRED rig RESOURCE_LOCK desktop
                    ENVIRONMENT "HORAE_RIG_ENV=${HORAE_RIG_ENV_FILE}")
@@ -57,14 +73,15 @@ function(horae_unit_test name)
     set_tests_properties(${name} PROPERTIES LABELS unit)
 endfunction()
 
-# horae_rig_test(NAME [WM openbox | SCREEN_READER] COMMAND...): a command run on the rig (the
-# Openbox rig with WM openbox, the rig with a screen reader with SCREEN_READER), with the rig's
-# environment and HORAE_BUILD_DIR (where the programs are) set.
+# horae_rig_test(NAME [WM openbox | SOUND pipewire | SCREEN_READER] COMMAND...): a command run
+# on the rig (the Openbox rig with WM openbox, the PipeWire rig with SOUND pipewire, the rig with
+# a screen reader with SCREEN_READER), with the rig's environment and HORAE_BUILD_DIR (where the
+# programs are) set.
 function(horae_rig_test name)
     _horae_add_rig_test(${name} rig ${ARGN})
 endfunction()
 
-# horae_e2e_test(NAME [WM openbox] COMMAND...): an end-to-end run of the programs on the rig, as
+# horae_e2e_test(NAME [WM openbox | SOUND pipewire] COMMAND...): an end-to-end run of the programs on the rig, as
 # horae_rig_test.
 function(horae_e2e_test name)
     _horae_add_rig_test(${name} e2e ${ARGN})
@@ -96,6 +113,15 @@ function(_horae_add_rig_test name label)
         set(env_file ${HORAE_RIG_OPENBOX_DIR}/env)
         set(fixture rig_openbox)
         set(lock desktop_openbox)
+        list(REMOVE_AT command 0 1)
+    elseif(first STREQUAL "SOUND")
+        list(GET command 1 sound)
+        if(NOT sound STREQUAL "pipewire")
+            message(FATAL_ERROR "${name}: no rig with the sound server ${sound}")
+        endif()
+        set(env_file ${HORAE_RIG_PIPEWIRE_DIR}/env)
+        set(fixture rig_pipewire)
+        set(lock desktop_pipewire)
         list(REMOVE_AT command 0 1)
     endif()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/rig/with-rig ${env_file} ${command})
