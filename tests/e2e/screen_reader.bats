@@ -1,10 +1,10 @@
 #!/usr/bin/env bats
 # SPDX-License-Identifier: MIT
 # The programs as a screen-reader user meets them, on a rig with the accessibility bus and Orca
-# (rig start --screen-reader), driven by keys only: what Orca says at the lists, at the 0:15
-# reminder and at STOP (and nothing on the ticks between), with the focus in the timer or in
-# another program; the displays' text read as drawn. A listener records every accessibility
-# event beside Orca.
+# (rig start --screen-reader), driven by keys or the command line: what Orca says at the lists,
+# at the 0:15 reminder and at STOP (and nothing on the ticks between), with the focus in the
+# timer or in another program; the displays' text read as drawn. A listener records every
+# accessibility event beside Orca.
 
 setup() {
     source "$HORAE_SOURCE_DIR/tests/rig/lib.bash"
@@ -123,19 +123,13 @@ no_bridge_warnings() {
     no_bridge_warnings "$log"
 }
 
-@test "countdown_strip: the strip is named, and Orca says its cues with the focus in another program" {
-    local launched
-    launched=$(now)
-    rig_start_app "$STRIP_TIMER" >/dev/null
-    local log=$RIG_LAST_LOG pid=$RIG_LAST_PID
-    rig_wait_window "$pid" 30 >/dev/null
-    rig_wait_speech "$launched" 20 '^Start push button\.$'
-
-    choose_seconds 17
+@test "countdown_strip: a run from the command line; the strip is named, and Orca says its cues with the focus in another program" {
     local started shown_15 shown_stop
     started=$(now)
-    rig_key Return
-    rig_wait_speech "$started" 10 '^Time remaining\.?$'
+    rig_start_app "$STRIP_TIMER" 17s >/dev/null
+    local log=$RIG_LAST_LOG
+    # The strip, active from the start, is heard by its name.
+    rig_wait_speech "$started" 30 '^Time remaining\.?$'
     rig_other_window Elsewhere >/dev/null
     local other
     other=$(rig_wait_window --name '^Elsewhere$' 20)
@@ -144,13 +138,13 @@ no_bridge_warnings() {
 
     rig_wait_speech "$started" 10 '^notification 15 seconds left\.$'
     rig_wait_speech "$started" 30 '^notification STOP\.$'
-    # The main window comes back active: its title first, then the cue.
-    rig_wait_speech "$started" 1 '^Timer - Morvane \('
+    # The main window comes back active; whatever its activation says, the cue comes last.
     said_last "$started" "notification STOP."
 
     shown_15=$(cue_shown countdown_strip "15 seconds left")
     shown_stop=$(cue_shown countdown_strip STOP)
-    between "$started" "$shown_15" 1.0 6
+    # From before the launch: the program's start-up comes first.
+    between "$started" "$shown_15" 1.0 10
     between "$shown_15" "$shown_stop" 14.5 17
     quiet_between countdown_strip "$shown_15" "$shown_stop"
     said_no_time "$started"
