@@ -52,6 +52,19 @@ quiet_between() {
     [ -z "$noise" ] || { echo "events between the cues: $noise" >&2; return 1; }
 }
 
+# focus_before_cue APP CUE: no focus change or window activation of APP came within 2 s after it
+# showed the notification CUE (in the order the bridge sent them), where its speech would cut
+# the cue's off; prints the events around it.
+focus_before_cue() {
+    local after
+    after=$(events "$1" | awk -F'\t' -v n="$2" '
+        $2 == "object:state-changed:showing" && $3 == "notification" && $4 == n && $5 == 1 &&
+            !shown { shown = $1; next }
+        shown && $1 < shown + 2 && ($2 == "focus:" || $2 == "window:activate" ||
+            ($2 == "object:state-changed:focused" && $5 == 1)) { print }')
+    [ -z "$after" ] || { echo "after the cue $2: $after" >&2; return 1; }
+}
+
 # said_last SINCE CUE: CUE is the last thing said from SINCE on, and stays so for 1.5 s.
 said_last() {
     sleep 1.5
@@ -117,6 +130,7 @@ no_bridge_warnings() {
     between "$started" "$shown_15" 1.0 6
     between "$shown_15" "$shown_stop" 14.5 17
     quiet_between countdown "$shown_15" "$shown_stop"
+    focus_before_cue countdown STOP
     # Nothing of the ticks reached Orca either: no time was said during the run.
     said_no_time "$started"
     RIG_OCR_SCALE=40 readable_as_drawn countdown "Time remaining" "$wid" 182
@@ -147,6 +161,7 @@ no_bridge_warnings() {
     between "$started" "$shown_15" 1.0 10
     between "$shown_15" "$shown_stop" 14.5 17
     quiet_between countdown_strip "$shown_15" "$shown_stop"
+    focus_before_cue countdown_strip STOP
     said_no_time "$started"
     RIG_OCR_SCALE=40 readable_as_drawn countdown_strip "Time remaining" \
         "$(rig_wait_window --name '^Timer - Morvane \(' 5)"
