@@ -40,7 +40,11 @@ int Turn(TimeValue from, TimeValue now) {
 
 // "1 minute", "15 seconds".
 std::string Counted(long long amount, const char* unit) {
-    return std::to_string(amount) + " " + unit + (amount == 1 ? "" : "s");
+    std::string text = std::to_string(amount);
+    text += ' ';
+    text += unit;
+    if (amount != 1) text += 's';
+    return text;
 }
 
 }  // namespace
@@ -48,10 +52,14 @@ std::string Counted(long long amount, const char* unit) {
 std::string ReminderCue(TimeValue mark) {
     const auto seconds = static_cast<long long>(RoundedMilliseconds(mark)) / 1000;
     const long long minutes = seconds / 60;
-    std::string cue = minutes > 0 ? Counted(minutes, "minute") : "";
-    if (seconds % 60 != 0 || minutes == 0)
-        cue += (cue.empty() ? "" : " ") + Counted(seconds % 60, "second");
-    return cue + " left";
+    std::string cue;
+    if (minutes > 0) cue = Counted(minutes, "minute");
+    if (seconds % 60 != 0 || minutes == 0) {
+        if (!cue.empty()) cue += ' ';
+        cue += Counted(seconds % 60, "second");
+    }
+    cue += " left";
+    return cue;
 }
 
 CountdownRun::CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view,
