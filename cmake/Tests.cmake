@@ -11,11 +11,13 @@
 # so no two of them share the screen at once. A second rig runs Openbox with a tint2 taskbar
 # (fixture rig_openbox, lock desktop_openbox), so that its tests run beside the first's. A third
 # plays through PipeWire (with WirePlumber and pipewire-pulse) instead of PulseAudio (fixture
-# rig_pipewire, lock desktop_pipewire), for the tone checks under both servers.
+# rig_pipewire, lock desktop_pipewire), for the tone checks under both servers; a fourth runs a
+# screen reader (fixture rig_screen_reader, lock desktop_screen_reader).
 set(HORAE_RIG_DIR ${CMAKE_BINARY_DIR}/rig)
 set(HORAE_RIG_ENV_FILE ${HORAE_RIG_DIR}/env)
 set(HORAE_RIG_OPENBOX_DIR ${CMAKE_BINARY_DIR}/rig-openbox)
 set(HORAE_RIG_PIPEWIRE_DIR ${CMAKE_BINARY_DIR}/rig-pipewire)
+set(HORAE_RIG_SCREEN_READER_DIR ${CMAKE_BINARY_DIR}/rig-screen-reader)
 set(HORAE_LINK_GRAPH ${CMAKE_BINARY_DIR}/layers/links.txt)
 
 # The prefix of gtest case names in the calling folder: "time." in tests/time.
@@ -71,9 +73,10 @@ function(horae_unit_test name)
     set_tests_properties(${name} PROPERTIES LABELS unit)
 endfunction()
 
-# horae_rig_test(NAME [WM openbox | SOUND pipewire] COMMAND...): a command run on the rig (the
-# Openbox rig with WM openbox, the PipeWire rig with SOUND pipewire), with the rig's environment
-# and HORAE_BUILD_DIR (where the programs are) set.
+# horae_rig_test(NAME [WM openbox | SOUND pipewire | SCREEN_READER] COMMAND...): a command run
+# on the rig (the Openbox rig with WM openbox, the PipeWire rig with SOUND pipewire, the rig with
+# a screen reader with SCREEN_READER), with the rig's environment and HORAE_BUILD_DIR (where the
+# programs are) set.
 function(horae_rig_test name)
     _horae_add_rig_test(${name} rig ${ARGN})
 endfunction()
@@ -97,7 +100,12 @@ function(_horae_add_rig_test name label)
     set(lock desktop)
     set(command ${ARGN})
     list(GET command 0 first)
-    if(first STREQUAL "WM")
+    if(first STREQUAL "SCREEN_READER")
+        set(env_file ${HORAE_RIG_SCREEN_READER_DIR}/env)
+        set(fixture rig_screen_reader)
+        set(lock desktop_screen_reader)
+        list(REMOVE_AT command 0)
+    elseif(first STREQUAL "WM")
         list(GET command 1 wm)
         if(NOT wm STREQUAL "openbox")
             message(FATAL_ERROR "${name}: no rig with the window manager ${wm}")

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "time/time_text.h"
 
@@ -37,7 +38,29 @@ int Turn(TimeValue from, TimeValue now) {
     return static_cast<int>(std::floor((now - from) * 86'400.0)) % 2 != 0 ? 1 : 0;
 }
 
+// "1 minute", "15 seconds".
+std::string Counted(long long amount, const char* unit) {
+    std::string text = std::to_string(amount);
+    text += ' ';
+    text += unit;
+    if (amount != 1) text += 's';
+    return text;
+}
+
 }  // namespace
+
+std::string ReminderCue(TimeValue mark) {
+    const auto seconds = static_cast<long long>(RoundedMilliseconds(mark)) / 1000;
+    const long long minutes = seconds / 60;
+    std::string cue;
+    if (minutes > 0) cue = Counted(minutes, "minute");
+    if (seconds % 60 != 0 || minutes == 0) {
+        if (!cue.empty()) cue += ' ';
+        cue += Counted(seconds % 60, "second");
+    }
+    cue += " left";
+    return cue;
+}
 
 CountdownRun::CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view,
                            const RuleTable& rules, const RegionalSettings& settings)
@@ -186,13 +209,13 @@ void CountdownRun::Tick() {
     PrepareForTones();
 
     constexpr TimeValue oneSecond = MakeTime(0, 0, 1, 0);
-    bool announce = false;
+    std::optional<TimeValue> announce;  // the mark whose window begins at this tick
     for (std::size_t i = 0; i < rules_.reminderMarks.size(); ++i) {
         const TimeValue mark = rules_.reminderMarks[i];
         const TimeValue remaining = Remaining();
         if (mark <= remaining && remaining < mark + oneSecond) {
             const std::uint32_t bit = std::uint32_t{1} << (i % 32);
-            if (!(announcedMarks_ & bit)) announce = true;
+            if (!(announcedMarks_ & bit)) announce = mark;
             announcedMarks_ |= bit;
             if (view_.SoundOn()) beeper_.Beep(kBeepFrequencyHz, kReminderBeepMs);
         }
@@ -200,7 +223,7 @@ void CountdownRun::Tick() {
     for (const ColorRule& rule : rules_.colorRules) {
         if (Holds(rule, Remaining(), tickCount_)) view_.ShowColor(rule.color);
     }
-    if (announce) view_.Announce();
+    if (announce) view_.Announce(ReminderCue(*announce));
     if (elapsed_ >= duration_) {
         view_.Stopped();
         running_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/beeper.h"
 #include "countdown_run/countdown_view.h"
@@ -24,6 +25,10 @@ inline constexpr int kPrepareLeadSeconds = 5;
 // with the time since then.
 inline constexpr const char* kPausedCaption = "PAUSED";
 inline constexpr const char* kStopCaption = "STOP";
+
+// The words a reminder mark is announced with: "5 minutes left", "1 minute left",
+// "15 seconds left"; a mark of minutes and seconds names both.
+std::string ReminderCue(TimeValue mark);
 
 // The state is read from outside through the public const references and changed only by the
 // run's own operations.

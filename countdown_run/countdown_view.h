@@ -15,9 +15,9 @@ class CountdownView {
     virtual void ShowColor(TColor color) = 0;
     virtual bool SoundOn() = 0;
     virtual void Stopped() = 0;  // the program's stop actions, final beep included
-    // A cue (a reminder window reached): the text just shown is announced to assistive
-    // technology, as the beep and the colors announce it to others.
-    virtual void Announce() = 0;
+    // A cue in words ("15 seconds left" when a reminder window is reached), for assistive
+    // technology, as the beep and the colors are for others.
+    virtual void Announce(const std::string& cue) = 0;
     // The run paused (true) or going on again (false): the display looks paused in a way that
     // reads across a room, then as it looked before.
     virtual void ShowPaused(bool paused) = 0;

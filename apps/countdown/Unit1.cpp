@@ -78,6 +78,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
+    hp::ShowFocusRings(this);
     hp::ShowFocusFromLaunch(Start);
     for (QWidget* control :
          std::initializer_list<QWidget*>{Label4, ListBox1, Label1, ListBox2, Label2, ListBox3,
@@ -161,7 +162,7 @@ void TForm1::ShowColor(TColor color) { Panel1->SetColor(color); }
 
 bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 
-void TForm1::Announce() { Panel1->Announce(); }
+void TForm1::Announce(const std::string& cue) { Panel1->Announce(QString::fromStdString(cue)); }
 
 void TForm1::Stopped() {
     // Back in the normal state (a minimised window returns), centred, above everything. The
@@ -177,13 +178,14 @@ void TForm1::Stopped() {
     ShowColor(TColor::clRed);
     ShowText("STOP");
     Panel1->repaint();
-    Panel1->Announce();
     hp::SetStayOnTop(this, true);
     raise();
     SetListsEnabled(true);
     SelectFirstItems();
     Start->setEnabled(true);
     Button1->setEnabled(false);
+    // After the focus has left the disabled Terminate, whose speech would cut the cue off.
+    Panel1->Announce(QStringLiteral("STOP"));
     silence_.Ended();
     if (desktop_)
         desktop_->Notify(horae::kStopSummary,

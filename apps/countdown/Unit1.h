@@ -68,7 +68,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void ShowColor(horae::TColor color) override;
     bool SoundOn() override;
     void Stopped() override;
-    void Announce() override;
+    void Announce(const std::string& cue) override;
     void ShowPaused(bool paused) override;
     void ShowOvertime(const std::string& caption) override;
 

@@ -75,6 +75,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
+    hp::ShowFocusRings(this);
     hp::ShowFocusFromLaunch(Start);
 
     Timer1 = new QTimer(this);
@@ -157,7 +158,9 @@ void TForm1::ShowColor(TColor color) { Form2->Panel1->SetColor(color); }
 
 bool TForm1::SoundOn() { return CheckBox1->isChecked(); }
 
-void TForm1::Announce() { Form2->Panel1->Announce(); }
+void TForm1::Announce(const std::string& cue) {
+    Form2->Panel1->Announce(QString::fromStdString(cue));
+}
 
 void TForm1::Stopped() {
     setWindowTitle(kStopCaption);
@@ -176,7 +179,8 @@ void TForm1::Stopped() {
     show();
     raise();
     activateWindow();
-    Panel1->Announce();
+    // Once the window is active: the speech of its activation would cut the cue off.
+    Panel1->AnnounceOnceActive(QStringLiteral("STOP"));
     Form2->hide();
 }
 

@@ -62,7 +62,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void ShowColor(horae::TColor color) override;
     bool SoundOn() override;
     void Stopped() override;
-    void Announce() override;
+    void Announce(const std::string& cue) override;
     // On the strip: silver with black text while paused, its colors before and after.
     void ShowPaused(bool paused) override;
     // On the STOP window's panel.

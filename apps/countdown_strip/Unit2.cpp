@@ -18,6 +18,8 @@ TForm2::TForm2(QWidget* parent)
       keeper_(new hp::GeometryKeeper(this, &TForm2::LaidGeometry)) {
     setObjectName(QStringLiteral("Form2"));
     hp::SetEmptyTitle(this);
+    // No title, but a name for assistive technology, which speaks it when the strip is active.
+    setAccessibleName(QStringLiteral("Time remaining"));
     setGeometry(kDesignLeft, kDesignTop, kDesignWidth, kHeight);
     // Its color key names no color, so no pixel is see-through: the window is plain opaque.
     hp::FillBackground(this, TColor::clBackground);

@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPoint>
+#include <QRect>
 #include <algorithm>
 #include <utility>
 
@@ -31,23 +33,104 @@ Width WidthOf(const QFont& font, const QString& text) {
     return {advance, advance + 2 * overhang};
 }
 
-// The display as assistive technology sees it: a label named by the form, whose value is the
-// caption shown.
-class DisplayPanelAccessible : public QAccessibleWidget {
+// The display as assistive technology sees it: a label named by the form whose text is the
+// caption, read on request (a screen reader's review of the screen).
+class DisplayPanelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit DisplayPanelAccessible(DisplayPanel* panel)
         : QAccessibleWidget(panel, QAccessible::StaticText) {}
 
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return static_cast<const DisplayPanel*>(widget())->Caption();
+        if (t == QAccessible::Value) return Caption();
         return QAccessibleWidget::text(t);
     }
+
+    QString text(int startOffset, int endOffset) const override {
+        return Caption().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Caption().size()); }
+    // The cell of the character as drawn: its advance across, the font's line down.
+    QRect characterRect(int offset) const override {
+        if (offset < 0 || offset >= characterCount()) return {};
+        const QFontMetricsF metrics(Panel()->DrawnFont());
+        const QPointF origin = Panel()->CaptionOrigin();
+        const qreal left = origin.x() + metrics.horizontalAdvance(Caption().left(offset));
+        const QRectF cell(left, origin.y() - metrics.ascent(),
+                          metrics.horizontalAdvance(Caption().at(offset)), metrics.height());
+        return QRect(Panel()->mapToGlobal(cell.topLeft().toPoint()), cell.size().toSize());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        for (int i = 0; i < characterCount(); ++i) {
+            if (characterRect(i).contains(point)) return i;
+        }
+        return -1;
+    }
+    // Nothing is selected and there is no caret: the text is only shown.
+    void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int /*position*/) override {}
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+  private:
+    const DisplayPanel* Panel() const { return static_cast<const DisplayPanel*>(widget()); }
+    const QString& Caption() const { return Panel()->Caption(); }
+};
+
+// A cue's carrier: no size, nothing drawn; assistive technology sees a notification named with
+// the cue while it is shown.
+class Cue : public QWidget {
+  public:
+    using QWidget::QWidget;
 };
 
 QAccessibleInterface* DisplayPanelFactory(const QString& /*className*/, QObject* object) {
     if (auto* panel = qobject_cast<DisplayPanel*>(object)) return new DisplayPanelAccessible(panel);
+    if (auto* cue = dynamic_cast<Cue*>(object))
+        return new QAccessibleWidget(cue, QAccessible::Notification);
     return nullptr;
 }
+
+// Waits for the window's activation, then announces the cue on the next turn of the event
+// loop, after the activation's own accessibility events; or when the wait runs out.
+class ActivationWait : public QObject {
+  public:
+    ActivationWait(DisplayPanel* panel, QWidget* window, QString cue)
+        : QObject(panel), panel_(panel), cue_(std::move(cue)) {
+        window->installEventFilter(this);
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            panel_->Announce(cue_);
+            deleteLater();
+        });
+        timer_.start(DisplayPanel::kActivationWaitMs);
+    }
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) timer_.start(0);
+        return false;
+    }
+
+  private:
+    DisplayPanel* panel_;
+    QString cue_;
+    QTimer timer_;
+};
 
 }  // namespace
 
@@ -58,6 +141,12 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
     }();
     (void)factoryInstalled;
     setAttribute(Qt::WA_OpaquePaintEvent);
+    cue_ = new Cue(this);
+    cue_->setGeometry(0, 0, 0, 0);
+    cue_->hide();
+    cueTimer_.setSingleShot(true);
+    cueTimer_.setInterval(kCueShownMs);
+    connect(&cueTimer_, &QTimer::timeout, cue_, &QWidget::hide);
 }
 
 void DisplayPanel::SetCaption(const QString& caption) {
@@ -90,9 +179,20 @@ void DisplayPanel::SetDesignHeight(int designHeight) {
     update();
 }
 
-void DisplayPanel::Announce() {
-    QAccessibleValueChangeEvent event(this, caption_);
-    QAccessible::updateAccessibility(&event);
+void DisplayPanel::Announce(const QString& cue) {
+    // Hidden and shown again, so that a cue repeated while shown is announced again.
+    cue_->hide();
+    cue_->setAccessibleName(cue);
+    cue_->show();
+    cueTimer_.start();
+}
+
+void DisplayPanel::AnnounceOnceActive(const QString& cue) {
+    delete activationWait_;
+    if (window()->isActiveWindow())
+        Announce(cue);
+    else
+        activationWait_ = new ActivationWait(this, window(), cue);
 }
 
 const DisplayPanel::Layout& DisplayPanel::CurrentLayout() const {

@@ -7,8 +7,10 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <utility>
@@ -36,8 +38,15 @@ class DisplayPanel : public QWidget {
     QPointF CaptionOrigin() const;
     // The font the caption is drawn in: the panel's font, grown and fitted.
     const QFont& DrawnFont() const;
-    // Tells assistive technology the caption shown now, as a cue rather than a tick.
-    void Announce();
+    // Tells assistive technology a cue in words ("15 seconds left", "STOP"): a notification
+    // inside the panel, shown for kCueShownMs, which a screen reader speaks whichever program
+    // has the focus. The caption itself is read on request and announces nothing.
+    void Announce(const QString& cue);
+    // Announce once the panel's window is active, so that the window's own speech on activation
+    // comes first and does not cut the cue off; after kActivationWaitMs without it, at once.
+    void AnnounceOnceActive(const QString& cue);
+    static constexpr int kCueShownMs = 2000;
+    static constexpr int kActivationWaitMs = 1000;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +70,11 @@ class DisplayPanel : public QWidget {
     // The tight box of "W" in the drawn font, which centres the caption down.
     mutable std::optional<std::pair<QFont, QRectF>> wBox_;
     GlyphCache glyphs_;
+    // The cue's notification: a child of no size, hidden between cues.
+    QWidget* cue_;
+    QTimer cueTimer_;
+    // The window activation a cue waits for, and the wait's end.
+    QPointer<QObject> activationWait_;
 };
 
 }  // namespace horae::platform

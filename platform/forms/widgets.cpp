@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QRegion>
+#include <QStyleOption>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/display/named_color.h"
 
@@ -83,6 +89,75 @@ void ShowFocusFromLaunch(QWidget* first) {
     first->window()->installEventFilter(new FocusFrameFromLaunch(first));
 }
 
+namespace {
+
+double Luminance(const QColor& c) {
+    auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// Black or white, whichever contrasts more with `under`.
+QColor RingColor(const QColor& under) {
+    const double l = Luminance(under);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void DrawRing(QPainter* painter, const QRect& rect, const QColor& under) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(RingColor(under));
+    const QRegion ring = QRegion(rect) - QRegion(rect.adjusted(2, 2, -2, -2));
+    painter->setClipRegion(ring);
+    painter->drawRect(rect);
+    painter->restore();
+}
+
+// The base style with the focus frame drawn as a ring.
+class FocusRingStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        if (!(option->state & State_KeyboardFocusChange)) return;
+        // An item's focus frame lies on the item; a label's on the window around the control.
+        QColor under = option->palette.color(QPalette::Window);
+        if (qobject_cast<const QAbstractItemView*>(widget)) {
+            under = option->palette.color(option->state & State_Selected ? QPalette::Highlight
+                                                                         : QPalette::Base);
+        }
+        DrawRing(painter, option->rect, under);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        // Some styles show a button's focus only as the outline a default button has anyway.
+        if (element == CE_PushButton && (option->state & State_HasFocus) &&
+            (option->state & State_KeyboardFocusChange)) {
+            DrawRing(painter, option->rect.adjusted(3, 3, -3, -3),
+                     option->palette.color(QPalette::Button));
+        }
+    }
+};
+
+}  // namespace
+
+void ShowFocusRings(QWidget* form) {
+    auto* style = new FocusRingStyle;
+    style->setParent(form);
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (control->focusPolicy() & Qt::TabFocus) control->setStyle(style);
+    }
+}
+
 DigitList::DigitList(int last, int itemHeight, QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -91,6 +166,14 @@ DigitList::DigitList(int last, int itemHeight, QWidget* parent) : QListWidget(pa
         auto* item = new QListWidgetItem(QString::number(i), this);
         item->setSizeHint(QSize(1, itemHeight));
     }
+}
+
+void DigitList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QListWidget::selectionChanged(selected, deselected);
+    // The description a screen reader speaks after the name and the role on focus.
+    const int index = SelectedIndex();
+    setAccessibleDescription(index < 0 ? QStringLiteral("nothing selected")
+                                       : QStringLiteral("%1 selected").arg(item(index)->text()));
 }
 
 int DigitList::SelectedIndex() const {

@@ -28,7 +28,14 @@ void MakeDefaultButton(QPushButton* button);
 // Gives `first` the keyboard focus and shows the focus frame from launch, not only after Tab.
 void ShowFocusFromLaunch(QWidget* first);
 
-// A single-selection list of the numbers 0..last, selected by typing digits.
+// Draws the keyboard focus of each of the form's focusable controls as a solid 2 px ring, black
+// or white, whichever stands out more from the surface it lies on (for a list, its current
+// item), and on a button inside its face, so that it differs from the default button's outline.
+// Shown when the style shows a focus frame at all: after keyboard use, or from launch.
+void ShowFocusRings(QWidget* form);
+
+// A single-selection list of the numbers 0..last, selected by typing digits. Assistive
+// technology hears the selected value with the list's name ("Hours, 0 selected").
 class DigitList : public QListWidget {
     Q_OBJECT
   public:
@@ -38,6 +45,10 @@ class DigitList : public QListWidget {
     // Typing digits selects the first item that begins with the characters typed; typing
     // starts afresh after a pause of the application's keyboard input interval.
     void keyboardSearch(const QString& search) override;
+
+  protected:
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
   private:
     QString typed_;

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -600,17 +602,94 @@ TEST_F(CountdownForm, AccessibleNamesRoleAndCues) {
     }
     QAccessibleInterface* display = QAccessible::queryAccessibleInterface(form.Panel1);
     EXPECT_EQ(display->role(), QAccessible::StaticText);
+    ASSERT_NE(display->textInterface(), nullptr);
 
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     horae::testing::AccessibleEvents events;
     StartRun(0, 6, 0);
+    // The focus on Terminate, which STOP disables.
+    form.Button1->setFocus(Qt::TabFocusReason);
     Tick();
-    EXPECT_EQ(display->text(QAccessible::Value).toStdString(), "0:05:59");
+    EXPECT_EQ(display->textInterface()->text(0, 7).toStdString(), "0:05:59");
     TickToStop();
-    // One cue each at 5:00, 3:00, 1:00 and 0:15, one at STOP; none on the other ticks.
-    EXPECT_EQ(events.Count(form.Panel1, QAccessible::ValueChanged), 5);
-    EXPECT_EQ(display->text(QAccessible::Value).toStdString(), "STOP");
-    for (const auto& [object, type] : events.events)
-        EXPECT_NE(type, QAccessible::NameChanged) << "no name changes on ticks";
+    // One cue each at 5:00, 3:00, 1:00 and 0:15, one at STOP; the ticks send nothing.
+    EXPECT_EQ(events.Cues(), (std::vector<QString>{"5 minutes left", "3 minutes left",
+                                                   "1 minute left", "15 seconds left", "STOP"}));
+    EXPECT_TRUE(events.Dropped().empty());
+    EXPECT_EQ(display->textInterface()->text(0, 4).toStdString(), "STOP");
+    for (const auto& e : events.events) EXPECT_NE(e.object, form.Panel1) << e.type;
+    // STOP's cue after its focus change, which would cut it off.
+    auto last = [&](auto pred) {
+        return std::find_if(events.events.rbegin(), events.events.rend(), pred);
+    };
+    const auto focus = last([](const auto& e) { return e.type == QAccessible::Focus; });
+    const auto stop = last([](const auto& e) { return e.name == QStringLiteral("STOP"); });
+    ASSERT_NE(focus, events.events.rend()) << "the focus left Terminate";
+    EXPECT_LT(stop - events.events.rbegin(), focus - events.events.rbegin());
+}
+
+// The WCAG contrast ratio of two colors.
+double Contrast(QColor a, QColor b) {
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Each focusable control, the default Start included, shows its focus as a ring that stands out
+// at least 3:1 from what it covers and from the pixels beside it: such pixels all round a box of
+// at least a line of text (on the list, its item), where the style's own focus look changed
+// nothing of Start and next to nothing elsewhere on aqua.
+TEST_F(CountdownForm, EveryFocusableControlShowsItsFocusAsARingOfContrast) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange));
+    // A control has the focus, or the window holds it elsewhere (Hours; Start for Hours).
+    auto grab = [&](QWidget* focus) {
+        focus->setFocus(Qt::TabFocusReason);
+        return form.grab().toImage();
+    };
+    auto check = [&](QWidget* control, QWidget* elsewhere) {
+        const QImage unfocused = grab(elsewhere), focused = grab(control);
+        const QRect r = control->geometry();
+        QRect box;
+        int ring = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor now = focused.pixelColor(x, y);
+                if (now == unfocused.pixelColor(x, y)) continue;
+                if (Contrast(now, unfocused.pixelColor(x, y)) < 3) continue;
+                // Beside it, whatever did not change.
+                bool standsOut = true;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const QColor beside = focused.pixelColor(x + dx, y + dy);
+                    if (beside == unfocused.pixelColor(x + dx, y + dy) && Contrast(now, beside) < 3)
+                        standsOut = false;
+                }
+                if (!standsOut) continue;
+                ++ring;
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+        const std::string name = control->objectName().toStdString();
+        EXPECT_GE(box.height(), 13) << name;
+        EXPECT_GE(box.width(), 25) << name;
+        EXPECT_GE(ring, 2 * (box.width() + box.height())) << name << ": " << ring << " px";
+    };
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form.Start, form.ListBox1, form.ListBox2, form.ListBox3, form.CheckBox1})
+        check(control,
+              control == form.ListBox1 ? static_cast<QWidget*>(form.Start) : form.ListBox1);
+    StartRun(0, 1, 0);
+    check(form.Button1, form.CheckBox1);
 }
 
 TEST_F(CountdownForm, StartIsTheDefaultAndHasTheFocusFromLaunch) {

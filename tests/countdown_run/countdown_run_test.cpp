@@ -313,33 +313,27 @@ TEST_F(CountdownRunTest, TextFollowsTheRegionalSettingsInForce) {
     EXPECT_EQ(Tick().text, "00:04:59");
 }
 
-// A reminder window is announced once, at its first tick, sound on or off; ordinary ticks and
-// the other ticks of a window announce nothing.
+// A reminder window is announced once, in words, at its first tick, sound on or off; ordinary
+// ticks and the other ticks of a window announce nothing.
 TEST_F(CountdownRunTest, AnnouncesEachReminderWindowOnce) {
+    using A = RecordingView::Announcement;
+    const std::vector<A> fullWindow = {{"0:05:00", "5 minutes left"},
+                                       {"0:03:00", "3 minutes left"},
+                                       {"0:01:00", "1 minute left"},
+                                       {"0:00:15", "15 seconds left"}};
+    const std::vector<A> fromThree(fullWindow.begin() + 1, fullWindow.end());
     struct Case {
         const char* name;
         const RuleTable* rules;
         int minutes;
         bool sound;
-        std::vector<std::string> expected;
+        std::vector<A> expected;
     };
     const Case cases[] = {
-        {"full window, 6 min",
-         &FullWindowRules,
-         6,
-         false,
-         {"0:05:00", "0:03:00", "0:01:00", "0:00:15"}},
-        {"full window, sound on",
-         &FullWindowRules,
-         6,
-         true,
-         {"0:05:00", "0:03:00", "0:01:00", "0:00:15"}},
-        {"full window, 5 min never reaches 5:00",
-         &FullWindowRules,
-         5,
-         false,
-         {"0:03:00", "0:01:00", "0:00:15"}},
-        {"strip, 4 min", &StripRules, 4, false, {"0:03:00", "0:01:00", "0:00:15"}},
+        {"full window, 6 min", &FullWindowRules, 6, false, fullWindow},
+        {"full window, sound on", &FullWindowRules, 6, true, fullWindow},
+        {"full window, 5 min never reaches 5:00", &FullWindowRules, 5, false, fromThree},
+        {"strip, 4 min", &StripRules, 4, false, fromThree},
     };
     for (const Case& c : cases) {
         view.announcements.clear();
@@ -354,6 +348,14 @@ TEST_F(CountdownRunTest, AnnouncesEachReminderWindowOnce) {
     run().Begin();
     TickUntilStopped();
     EXPECT_EQ(view.announcements.size(), 2u) << "1:00 and 0:15";
+}
+
+// The words of marks other than the tables' own: one of each unit, and minutes with seconds.
+TEST(ReminderCue, NamesMinutesAndSeconds) {
+    EXPECT_EQ(ReminderCue(MakeTime(0, 0, 1, 0)), "1 second left");
+    EXPECT_EQ(ReminderCue(MakeTime(0, 2, 0, 0)), "2 minutes left");
+    EXPECT_EQ(ReminderCue(MakeTime(0, 1, 30, 0)), "1 minute 30 seconds left");
+    EXPECT_EQ(ReminderCue(MakeTime(1, 0, 0, 0)), "60 minutes left");
 }
 
 TEST_F(CountdownRunTest, AboutFiveBeepsPerReminderWindow) {

@@ -388,7 +388,9 @@ TEST_F(RunControlsTest, AMinuteMoreOrLess) {
         const std::vector<Tick> ticks = RunWith(*c.rules, c.seconds, c.actions);
         EXPECT_EQ(StopAtMs(ticks), c.stopAtMs);
         EXPECT_EQ(BeepsByMark(ticks), c.beeps);
-        EXPECT_EQ(view.announcements, c.announced);
+        std::vector<std::string> shown;
+        for (const auto& a : view.announcements) shown.push_back(a.shown);
+        EXPECT_EQ(shown, c.announced);
         int flashes = 0;
         for (const Tick& tick : ticks) {
             if (tick.remainingMs >= 59'000 && tick.remainingMs <= 61'000 &&

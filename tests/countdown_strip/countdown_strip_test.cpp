@@ -243,18 +243,31 @@ TEST(StripTimerForms, AccessibleNamesCuesAndTheDefaultButton) {
     EXPECT_TRUE(p.form1.Start->isDefault());
     EXPECT_EQ(p.form1.focusWidget(), p.form1.Start);
 
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&p.form2)->text(QAccessible::Name),
+              QStringLiteral("Time remaining"))
+        << "the strip window has no title, but a name";
+
     horae::testing::AccessibleEvents events;
     Choose(p.form1, 0, 3, 30);
     QTest::keyClick(p.form1.ListBox2, Qt::Key_Return);
     ASSERT_EQ(p.form1.Run().Running, 1) << "Return starts";
     ASSERT_TRUE(p.TickToStop(2000));
-    // The strip announces 3:00, 1:00 and 0:15; the stop screen announces STOP.
-    EXPECT_EQ(events.Count(p.form2.Panel1, QAccessible::ValueChanged), 3);
-    EXPECT_EQ(events.Count(p.form1.Panel1, QAccessible::ValueChanged), 1);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(p.form1.Panel1)
-                  ->text(QAccessible::Value)
-                  .toStdString(),
-              "STOP");
+    // The strip's cues at 3:00, 1:00 and 0:15, then the stop screen's (it may wait for the
+    // window's activation).
+    const std::vector<QString> cues = {"3 minutes left", "1 minute left", "15 seconds left"};
+    EXPECT_EQ(events.Cues(), cues);
+    ASSERT_TRUE(horae::testing::WaitFor([&] { return events.Cues().size() == 4; }, 5000));
+    EXPECT_EQ(events.Cues().back(), QStringLiteral("STOP"));
+    const auto cueOf = [&](const QString& cue) -> const QObject* {
+        for (const auto& e : events.events)
+            if (e.role == QAccessible::Notification && e.name == cue) return e.object->parent();
+        return nullptr;
+    };
+    EXPECT_EQ(cueOf("15 seconds left"), p.form2.Panel1);
+    EXPECT_EQ(cueOf("STOP"), p.form1.Panel1);
+    EXPECT_TRUE(events.Dropped().empty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(p.form1.Panel1)->textInterface()->text(0, 4),
+              QStringLiteral("STOP"));
 }
 
 TEST(StripTimerForms, StripColorFollowsTheRemainingTime) {

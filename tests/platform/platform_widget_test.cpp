@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontInfo>
 #include <QImage>
@@ -273,10 +274,14 @@ TEST(DisplayPanel, FontColorAndAccessibleName) {
     EXPECT_EQ(panel.Caption(), QStringLiteral("8:88"));
 }
 
-TEST(DisplayPanel, IsALabelWhoseValueIsItsCaptionAndAnnouncesOnlyWhenTold) {
+// What a screen reader reads of the display: a label with its name whose text is the caption,
+// character by character where it is drawn; the ticks send nothing.
+TEST(DisplayPanel, IsALabelWhoseTextIsItsCaptionAndTicksSendNothing) {
     DisplayPanel panel;
-    panel.resize(200, 60);
+    panel.resize(300, 80);
+    panel.setFont(DesignFont(QStringLiteral("Times New Roman"), 40, true));
     panel.setAccessibleName(QStringLiteral("Time remaining"));
+    panel.show();
     horae::testing::AccessibleEvents events;
     panel.SetCaption(QStringLiteral("0:04:59"));
     panel.SetCaption(QStringLiteral("0:04:58"));
@@ -287,10 +292,110 @@ TEST(DisplayPanel, IsALabelWhoseValueIsItsCaptionAndAnnouncesOnlyWhenTold) {
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::StaticText);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Time remaining"));
-    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("0:04:58"));
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr) << "a review of the screen reads the text interface";
+    ASSERT_EQ(text->characterCount(), 7);
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("0:04:58"));
+    EXPECT_EQ(text->text(2, 4), QStringLiteral("04"));
 
-    panel.Announce();
-    EXPECT_EQ(events.Count(&panel, QAccessible::ValueChanged), 1);
+    // Each character's cell holds ink of its glyph, left to right, and is found again by its
+    // centre; no ink lies left or right of the cells.
+    panel.SetColor(TColor::clYellow);
+    const QImage drawn = Render(panel);
+    const QColor paper = drawn.pixelColor(0, 0);
+    const QPoint panelOrigin = panel.mapToGlobal(QPoint(0, 0));
+    auto inkIn = [&](int left, int right) {
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = std::max(left, 0); x <= std::min(right, drawn.width() - 1); ++x)
+                if (drawn.pixelColor(x, y) != paper) return true;
+        return false;
+    };
+    int previousRight = -1;
+    for (int i = 0; i < 7; ++i) {
+        const QRect cell = text->characterRect(i);
+        const QRect local = cell.translated(-panelOrigin);
+        EXPECT_TRUE(inkIn(local.left(), local.right())) << i;
+        EXPECT_GE(local.left(), previousRight) << i;
+        EXPECT_TRUE(QRect(QPoint(0, 0), panel.size()).contains(local)) << i;
+        previousRight = local.right();
+        EXPECT_EQ(text->offsetAtPoint(cell.center()), i);
+    }
+    EXPECT_FALSE(inkIn(0, text->characterRect(0).left() - panelOrigin.x() - 2));
+    EXPECT_FALSE(inkIn(text->characterRect(6).right() - panelOrigin.x() + 2, drawn.width()));
+    EXPECT_EQ(text->offsetAtPoint(panelOrigin), -1) << "the margin left of the text";
+    EXPECT_EQ(text->characterRect(7), QRect());
+}
+
+// A cue is a notification inside the panel, named with the cue, shown for a while: the
+// bridge's "showing" event of a notification is what a screen reader speaks.
+TEST(DisplayPanel, AnnouncesACueAsANotificationShownForAWhile) {
+    DisplayPanel panel;
+    panel.resize(200, 60);
+    panel.SetCaption(QStringLiteral("0:00:15"));
+    panel.show();
+    horae::testing::AccessibleEvents events;
+    panel.Announce(QStringLiteral("15 seconds left"));
+    panel.Announce(QStringLiteral("15 seconds left"));
+    EXPECT_EQ(events.Cues(), (std::vector<QString>{"15 seconds left", "15 seconds left"}))
+        << "a cue repeated while shown is shown again";
+    EXPECT_TRUE(events.Dropped().empty());
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&panel);
+    auto cue = [&]() -> QAccessibleInterface* {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            if (iface->child(i)->role() == QAccessible::Notification) return iface->child(i);
+        }
+        return nullptr;
+    };
+    ASSERT_NE(cue(), nullptr) << "the notification is the display's child";
+    EXPECT_EQ(cue()->text(QAccessible::Name), QStringLiteral("15 seconds left"));
+    EXPECT_FALSE(cue()->state().invisible);
+    EXPECT_EQ(panel.Caption(), QStringLiteral("0:00:15")) << "the caption stays";
+
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(horae::testing::WaitFor([&] { return cue()->state().invisible; }, 5000));
+    EXPECT_GE(shown.elapsed(), DisplayPanel::kCueShownMs - 100);
+    EXPECT_EQ(events.Count(panel.findChild<QWidget*>(), QAccessible::ObjectHide), 2);
+}
+
+// A cue that waits for its window's activation comes with it (after the activation's own
+// speech, which the end-to-end test hears); one whose window stays inactive, after the wait.
+TEST(DisplayPanel, AnnouncesOnceTheWindowIsActiveOrTheWaitRunsOut) {
+    QWidget window, other;
+    auto* panel = new DisplayPanel(&window);
+    panel->resize(200, 60);
+    window.show();
+    other.show();
+    auto activate = [](QWidget& w) {
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    };
+    ASSERT_TRUE(activate(other));
+    horae::testing::AccessibleEvents events;
+    const auto cued = [&] { return !events.Cues().empty(); };
+
+    QElapsedTimer waited;
+    waited.start();
+    panel->AnnounceOnceActive(QStringLiteral("STOP"));
+    EXPECT_FALSE(cued()) << "not before the activation";
+    ASSERT_TRUE(activate(window));
+    ASSERT_TRUE(horae::testing::WaitFor(cued, 5000));
+    // Qt may fire the wait's timer up to 5 % early: well before it, the activation did it.
+    EXPECT_LT(waited.elapsed(), DisplayPanel::kActivationWaitMs / 2) << "with the activation";
+    EXPECT_EQ(events.Cues(), std::vector<QString>{"STOP"});
+
+    events.events.clear();
+    panel->AnnounceOnceActive(QStringLiteral("1 minute left"));
+    EXPECT_EQ(events.Cues(), std::vector<QString>{"1 minute left"}) << "active: at once";
+
+    ASSERT_TRUE(activate(other));
+    events.events.clear();
+    waited.start();
+    panel->AnnounceOnceActive(QStringLiteral("STOP"));
+    ASSERT_TRUE(horae::testing::WaitFor(cued, 5000));
+    EXPECT_GE(waited.elapsed(), DisplayPanel::kActivationWaitMs * 95 / 100);
+    EXPECT_EQ(events.Cues(), std::vector<QString>{"STOP"});
 }
 
 class PaintCounter : public QObject {
@@ -346,6 +451,24 @@ TEST(DigitList, ItemsSelectionAndItemHeight) {
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     for (int row : {0, 5, 24}) EXPECT_EQ(list.visualItemRect(list.item(row)).height(), 13) << row;
+}
+
+// The list's description is its selected value, which a screen reader says after the name and
+// the role; the bridge sends its change.
+TEST(DigitList, DescribesItsSelectedValue) {
+    DigitList list(59, 13);
+    list.setAccessibleName(QStringLiteral("Seconds"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
+    const auto description = [&] { return iface->text(QAccessible::Description); };
+    horae::testing::AccessibleEvents events;
+    list.SelectIndex(20);
+    EXPECT_EQ(description(), QStringLiteral("20 selected"));
+    list.SelectIndex(0);
+    EXPECT_EQ(description(), QStringLiteral("0 selected"));
+    list.SelectIndex(-1);
+    EXPECT_EQ(description(), QStringLiteral("nothing selected"));
+    EXPECT_EQ(events.Count(&list, QAccessible::DescriptionChanged), 3);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Seconds"));
 }
 
 class DigitListTyping : public ::testing::Test {

@@ -518,3 +518,45 @@ rig_pulse_pid() {
 rig_restart_pulse() {
     "$(dirname "${BASH_SOURCE[0]}")/rig" restart-pulse "$HORAE_RIG_DIR" "${1:-0}"
 }
+
+# rig_other_window TITLE: an ordinary window of another program (the dock tool's), to take the
+# focus away from the one under test; prints its pid.
+rig_other_window() {
+    local dock
+    dock=$(_rig_tool dock) || return 1
+    rig_start_app "$dock" --window "$1"
+}
+
+# On a rig with a screen reader (rig start --screen-reader): what it says and what it is told.
+
+# rig_a11y_listen FILE: starts recording every accessibility event to FILE (see a11y.py) and
+# returns once the events reach it; rig_cleanup ends it.
+rig_a11y_listen() {
+    rig_start_app "$(dirname "${BASH_SOURCE[0]}")/a11y.py" listen "$1" >/dev/null
+    local log=$RIG_LAST_LOG
+    rig_wait_for 20 grep -q '^ready$' "$log" || _rig_fail "rig_a11y_listen: not ready: $(cat "$log")"
+}
+
+# rig_a11y_text APP NAME: the text of APP's object named NAME, read as a screen reader's review
+# reads it (the Text interface).
+rig_a11y_text() { "$(dirname "${BASH_SOURCE[0]}")/a11y.py" text "$1" "$2"; }
+
+# rig_a11y_has APP ROLE NAME: APP has an object of that AT-SPI role ("frame", "list") and name.
+rig_a11y_has() { "$(dirname "${BASH_SOURCE[0]}")/a11y.py" find "$1" "$2" "$3"; }
+
+# rig_speech_since T: what the screen reader said from wall-clock second T on, a line each:
+# seconds, text.
+rig_speech_since() {
+    [[ -n ${HORAE_RIG_SPEECH:-} ]] || _rig_fail "rig_speech_since: the rig has no screen reader" ||
+        return 1
+    awk -v t="$1" '$1 >= t' "$HORAE_RIG_SPEECH"
+}
+
+# rig_wait_speech T TIMEOUT_S REGEX: waits until the screen reader has said, from T on, a text
+# that matches the extended REGEX; prints its line.
+rig_wait_speech() {
+    local t=$1 timeout=$2 regex=$3
+    rig_wait_for "$timeout" eval 'rig_speech_since "$t" | cut -d" " -f2- | grep -Eq -- "$regex"' ||
+        { _rig_fail "rig_wait_speech: no \"$regex\" said; said: $(rig_speech_since "$t")"; return 1; }
+    rig_speech_since "$t" | awk -v r="$regex" '{ l = $0; sub(/^[^ ]* /, "", l) } l ~ r { print; exit }'
+}

@@ -29,7 +29,36 @@ AccessibleEvents::~AccessibleEvents() {
 }
 
 void AccessibleEvents::Record(QAccessibleEvent* event) {
-    if (active_) active_->events.emplace_back(event->object(), event->type());
+    if (!active_) return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    const QAccessible::Role role = iface ? iface->role() : QAccessible::NoRole;
+    const bool dropped = event->type() == QAccessible::ValueChanged &&
+                         (!iface || !iface->valueInterface()) && role != QAccessible::ComboBox;
+    active_->events.push_back({event->object(), event->type(), role,
+                               iface ? iface->text(QAccessible::Name) : QString(), dropped});
+}
+
+int AccessibleEvents::Count(const QObject* object, QAccessible::Event type) const {
+    int n = 0;
+    for (const Event& e : events) n += e.object == object && e.type == type;
+    return n;
+}
+
+std::vector<QString> AccessibleEvents::Cues() const {
+    std::vector<QString> cues;
+    for (const Event& e : events) {
+        if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification)
+            cues.push_back(e.name);
+    }
+    return cues;
+}
+
+std::vector<AccessibleEvents::Event> AccessibleEvents::Dropped() const {
+    std::vector<Event> dropped;
+    for (const Event& e : events) {
+        if (e.dropped) dropped.push_back(e);
+    }
+    return dropped;
 }
 
 }  // namespace horae::testing

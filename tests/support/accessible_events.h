@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Records the accessibility events Qt sends while it is alive, as a screen reader would get them.
+// Records the accessibility events Qt sends while it is alive, with what the platform's bridge
+// reads of each when it passes it on to a screen reader: the object's role and name at that
+// moment, and whether the bridge drops it.
 
 #include <QAccessible>
 #include <QObject>
-#include <utility>
+#include <QString>
 #include <vector>
 
 namespace horae::testing {
 
 class AccessibleEvents {
   public:
+    struct Event {
+        const QObject* object;
+        QAccessible::Event type;
+        QAccessible::Role role;
+        QString name;
+        // A value change of an object that has no value (nor is a combo box): the bridge logs a
+        // warning and sends nothing.
+        bool dropped;
+    };
+
     // Qt sends events only while accessibility is active, as when a screen reader listens, so
     // it is switched on meanwhile.
     AccessibleEvents();
@@ -19,13 +31,13 @@ class AccessibleEvents {
     AccessibleEvents& operator=(const AccessibleEvents&) = delete;
 
     // How many events of that type were sent for object.
-    int Count(const QObject* object, QAccessible::Event type) const {
-        int n = 0;
-        for (const auto& [o, t] : events) n += o == object && t == type;
-        return n;
-    }
+    int Count(const QObject* object, QAccessible::Event type) const;
+    // The names of the notifications shown, in order: the cues a screen reader speaks.
+    std::vector<QString> Cues() const;
+    // The events the bridge would drop.
+    std::vector<Event> Dropped() const;
 
-    std::vector<std::pair<const QObject*, QAccessible::Event>> events;
+    std::vector<Event> events;
 
   private:
     static void Record(QAccessibleEvent* event);

@@ -3,6 +3,7 @@
 // Test doubles for the clock, the beeper, the view and the desktop.
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -100,7 +101,7 @@ class RecordingView : public CountdownView {
         events.emplace_back(Stop{});
         if (onStopped) onStopped();
     }
-    void Announce() override { announcements.push_back(text_); }
+    void Announce(const std::string& cue) override { announcements.push_back({text_, cue}); }
     void ShowPaused(bool paused) override { events.emplace_back(Paused{paused}); }
     void ShowOvertime(const std::string& caption) override {
         events.emplace_back(Overtime{caption});
@@ -114,7 +115,15 @@ class RecordingView : public CountdownView {
     int stops = 0;
     std::function<void()> onStopped;  // runs inside Stopped, e.g. to look at the run or beep
     std::vector<Event> events;
-    std::vector<std::string> announcements;  // the text shown at each Announce
+    struct Announcement {
+        std::string shown;  // the text on the display then
+        std::string cue;
+        bool operator==(const Announcement&) const = default;
+        friend void PrintTo(const Announcement& a, std::ostream* os) {
+            *os << a.shown << " \"" << a.cue << '"';
+        }
+    };
+    std::vector<Announcement> announcements;
 
   private:
     std::string text_;
