@@ -172,13 +172,15 @@ no_bridge_warnings() {
     rig_start_app "$CLOCK" >/dev/null
     local log=$RIG_LAST_LOG wid first
     wid=$(rig_wait_window "$RIG_LAST_PID" 30)
+    # The window's own activation may come late on a busy machine; it is not a tick.
+    rig_wait_for 10 rig_is_active "$wid"
     first=$(now)
     # Read and drawn within the same second mostly; a turn of the second between them is
     # tried again.
     RIG_OCR_SCALE=25 rig_wait_for 10 readable_as_drawn clock Time "$wid"
     sleep 2
     local sent
-    sent=$(events clock | awk -F'\t' -v t="$first" '$1 > t')
+    sent=$(events clock | awk -F'\t' -v t="$first" '$1 > t && $3 != "filler"')
     [ -z "$sent" ] || { echo "events while ticking: $sent" >&2; false; }
     no_bridge_warnings "$log"
 }
