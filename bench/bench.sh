@@ -11,7 +11,7 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BENCH_BUILD_DIR:-$top/build/release}
+build=${BENCH_BUILD_DIR:-$top/build/bench}
 rounds=${BENCH_ROUNDS:-7}
 cpu_s=${BENCH_CPU_S:-60}
 stops=${BENCH_STOPS:-10}

@@ -10,8 +10,8 @@
 //       for each of COUNT repaints of WINDOW (X DAMAGE), one line: milliseconds after the turn of
 //       the wall-clock second at which it reached the server
 //   probe color X Y R G B TIMEOUT_MS [HOLD_MS]
-//       waits until the screen pixel at X,Y has colour R,G,B (and keeps it for HOLD_MS); prints the
-//       wall-clock time in microseconds since the epoch when it took the colour, or exits 1 at the
+//       waits until the screen pixel at X,Y has color R,G,B (and keeps it for HOLD_MS); prints the
+//       wall-clock time in microseconds since the epoch when it took the color, or exits 1 at the
 //       timeout
 //   probe changes X Y COUNT TIMEOUT_MS
 //       prints the wall-clock time (microseconds) of each of COUNT changes of the pixel at X,Y
@@ -105,7 +105,7 @@ std::optional<Pixels> Grab(xcb_connection_t* c, xcb_drawable_t d, std::int16_t x
 }
 
 // Text is drawn: some dark pixels among mostly light ones (an unpainted window is all one
-// colour: black, white or what was below it).
+// color: black, white or what was below it).
 bool ShowsText(xcb_connection_t* c, xcb_window_t w) {
     const auto geometry = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
     if (!geometry || geometry->width == 0 || geometry->height == 0) return false;

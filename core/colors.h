@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The named colours the displays use. The system colours (window text, desktop) are resolved
+// The named colors the displays use. The system colors (window text, desktop) are resolved
 // by the platform layer.
 
 #include <cstdint>
@@ -15,7 +15,7 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// The fixed value of a named colour; none for the system colours.
+// The fixed value of a named color; none for the system colors.
 constexpr std::optional<Rgb> FixedRgb(TColor color) {
     switch (color) {
         case TColor::clAqua:

@@ -37,6 +37,9 @@ CountdownRun::CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view,
                            const RuleTable& rules, const RegionalSettings& settings)
     : clock_(clock), beeper_(beeper), view_(view), rules_(rules), settings_(settings) {}
 
+// The longest duration the lists make otherwise is shorter than the whole day of a bare 24 h.
+static_assert(MakeTime(23, 59, 59, 0) < 1.0);
+
 void CountdownRun::SetDuration(int hours, int minutes, int seconds) {
     hours_ = Amount(hours);
     minutes_ = Amount(minutes);
@@ -49,15 +52,17 @@ void CountdownRun::SetDuration(int hours, int minutes, int seconds) {
     duration_ = MakeTime(hours_, minutes_, seconds_, 0);
 }
 
-void CountdownRun::ShowZeroTime() {
+TimeValue CountdownRun::RestartAndShowZero() {
     startTime_ = clock_.Now();
-    elapsed_ = clock_.Now() - startTime_;
-    view_.ShowText(DurationText(elapsed_, settings_));
+    const TimeValue since = clock_.Now() - startTime_;
+    view_.ShowText(DurationText(since, settings_));
+    return since;
 }
 
+void CountdownRun::ShowZeroTime() { elapsed_ = RestartAndShowZero(); }
+
 void CountdownRun::Begin() {
-    startTime_ = clock_.Now();
-    view_.ShowText(DurationText(clock_.Now() - startTime_, settings_));
+    RestartAndShowZero();
     tickCount_ = 1;
     running_ = 1;
     announcedMarks_ = 0;
@@ -65,8 +70,7 @@ void CountdownRun::Begin() {
 }
 
 void CountdownRun::Reset() {
-    startTime_ = clock_.Now();
-    view_.ShowText(DurationText(clock_.Now() - startTime_, settings_));
+    RestartAndShowZero();
     running_ = 0;
 }
 
@@ -75,7 +79,7 @@ void CountdownRun::Halt() { running_ = 0; }
 void CountdownRun::PrepareForTones() {
     const TimeValue remaining = Remaining();
     // A mark's window is one second long; the lead comes before it.
-    const TimeValue ahead = MakeTime(0, 0, kPrepareLeadSeconds + 1, 0);
+    constexpr TimeValue ahead = MakeTime(0, 0, kPrepareLeadSeconds + 1, 0);
     const std::size_t marks = rules_.reminderMarks.size();
     for (std::size_t i = 0; i <= marks; ++i) {
         const bool stop = i == marks;  // its beep comes with the view's stop actions
@@ -98,7 +102,7 @@ void CountdownRun::Tick() {
     ++tickCount_;
     PrepareForTones();
 
-    const TimeValue oneSecond = MakeTime(0, 0, 1, 0);
+    constexpr TimeValue oneSecond = MakeTime(0, 0, 1, 0);
     bool announce = false;
     for (std::size_t i = 0; i < rules_.reminderMarks.size(); ++i) {
         const TimeValue mark = rules_.reminderMarks[i];

@@ -65,6 +65,9 @@ class CountdownRun {
     const std::int32_t& Running = running_;
 
   private:
+    // StartTime := now, then the time since, read from the clock again, shown and returned: the
+    // zero time, unless the clock moved between the two readings.
+    TimeValue RestartAndShowZero();
     // Tells the beeper, once per reminder mark and once for the stop, when its tone is near.
     void PrepareForTones();
 

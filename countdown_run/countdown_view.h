@@ -16,7 +16,7 @@ class CountdownView {
     virtual bool SoundOn() = 0;
     virtual void Stopped() = 0;  // the program's stop actions, final beep included
     // A cue (a reminder window reached): the text just shown is announced to assistive
-    // technology, as the beep and the colours announce it to others.
+    // technology, as the beep and the colors announce it to others.
     virtual void Announce() = 0;
 };
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Rule tables: when reminders sound and which colour the display takes, as data.
+// Rule tables: when reminders sound and which color the display takes, as data.
 
+#include <cstddef>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "core/colors.h"
 #include "time/time_value.h"
@@ -21,10 +22,14 @@ struct ColorRule {
     TColor color;
 };
 
+// A run keeps one bit per reminder mark, and one more for the stop, in 32 bits.
+inline constexpr std::size_t kMaxReminderMarks = 31;
+
+// Views of constant tables that live as long as the program.
 struct RuleTable {
-    std::vector<TimeValue> reminderMarks;  // due when mark <= Remaining < mark + 1 s
-    std::optional<TColor> baseColor;       // set at every running tick, or none
-    std::vector<ColorRule> colorRules;     // all that hold are applied in order
+    std::span<const TimeValue> reminderMarks;  // due when mark <= Remaining < mark + 1 s
+    std::optional<TColor> baseColor;           // set at every running tick, or none
+    std::span<const ColorRule> colorRules;     // all that hold are applied in order
 };
 
 extern const RuleTable FullWindowRules;

@@ -6,9 +6,7 @@
 namespace horae {
 
 int MillisecondsToNextSecond(TimeValue now) {
-    // The same rounding as TimeText (nearest, ties to even under the default rounding mode).
-    const double milliseconds = std::nearbyint(now * kMillisecondsPerDay);
-    double intoSecond = std::fmod(milliseconds, 1000.0);
+    double intoSecond = std::fmod(RoundedMilliseconds(now), 1000.0);
     if (intoSecond < 0) intoSecond += 1000.0;
     return 1000 - static_cast<int>(intoSecond);
 }

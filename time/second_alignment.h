@@ -7,7 +7,7 @@
 namespace horae {
 
 // Milliseconds (1..1000) from the wall-clock reading now until the second its time text shows
-// next changes; the text's millisecond rounding decides where a second begins.
+// next changes; RoundedMilliseconds, as in the text, decides where a second begins.
 int MillisecondsToNextSecond(TimeValue now);
 
 }  // namespace horae

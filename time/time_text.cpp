@@ -10,17 +10,9 @@ namespace {
 
 constexpr std::string_view kMarker = "AMPM";
 
-// x rounded to the nearest whole number, ties to even, whatever the floating-point environment.
-double RoundHalfEven(double x) {
-    double whole = std::floor(x);
-    const double fraction = x - whole;  // exact for any finite x
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    return whole;
-}
-
 // The milliseconds of the day of value: rounded first, the magnitude of a negative count.
 std::int64_t MillisecondsOfDay(TimeValue value) {
-    const double count = RoundHalfEven(value * kMillisecondsPerDay);
+    const double count = RoundedMilliseconds(value);
     if (!std::isfinite(count)) return 0;  // no time of day; written as midnight rather than fail
     return static_cast<std::int64_t>(std::fmod(std::fabs(count), kMillisecondsPerDay));
 }

@@ -9,8 +9,8 @@
 
 namespace horae {
 
-// The time of day of value under the given settings: milliseconds rounded ties-to-even, the
-// magnitude of negative values, days dropped, seconds truncated.
+// The time of day of value under the given settings: milliseconds rounded (RoundedMilliseconds),
+// the magnitude of negative values, days dropped, seconds truncated.
 std::string TimeText(TimeValue value, const RegionalSettings& settings);
 
 // A span of time (a remaining time, the zero time) under the given settings: the 24-hour shape

@@ -5,17 +5,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace horae {
 
-TimeValue MakeTime(std::uint16_t hours, std::uint16_t minutes, std::uint16_t seconds,
-                   std::uint16_t milliseconds) {
-    if (hours > 23 || minutes > 59 || seconds > 59 || milliseconds > 999) {
-        throw EConvertError("Invalid argument to time encode");
-    }
-    const std::int64_t total = std::int64_t{hours} * 3'600'000 + std::int64_t{minutes} * 60'000 +
-                               std::int64_t{seconds} * 1'000 + std::int64_t{milliseconds};
-    return static_cast<double>(total) / kMillisecondsPerDay;
+double RoundedMilliseconds(TimeValue value) {
+    const double x = value * kMillisecondsPerDay;
+    double whole = std::floor(x);
+    const double fraction = x - whole;  // exact for any finite x
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    return whole;
 }
 
 TimeValue DateTimeToValue(int year, unsigned month, unsigned day, std::uint16_t hours,

@@ -13,43 +13,38 @@
 #include "time/time_text.h"
 
 using horae::TColor;
-namespace platform = horae::platform;
-
-namespace {
-constexpr int kClientWidth = 672;
-constexpr int kClientHeight = 322;
-// Panel1 is 671 x 319 in that client area, anchored to all four sides.
-constexpr int kPanelRightMargin = 1;
-constexpr int kPanelBottomMargin = 3;
-}  // namespace
+namespace hp = horae::platform;
 
 TForm1::TForm1(horae::Clock& clock, const horae::RegionalSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      Panel1(new platform::DisplayPanel(this)),
-      Timer1(new platform::PreciseTimer(this)),
       clock_(clock),
       settings_(settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Clock (E-mail: " HORAE_CONTACT_ADDRESS ")"));
     // The taskbar entry is labelled with the application title, not the window caption.
-    setWindowIconText(platform::Application::Title());
-    setFixedSize(kClientWidth, kClientHeight);
-    platform::FillBackground(this, TColor::clAqua);
-    setFont(platform::FormFont());
+    setWindowIconText(hp::Application::Title());
+    setFont(hp::FormFont());
+    hp::FillBackground(this, TColor::clAqua);
+    setFixedSize(kDesignClientWidth, kDesignClientHeight);
 
+    Panel1 = new hp::DisplayPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, kClientWidth - kPanelRightMargin, kClientHeight - kPanelBottomMargin);
+    Panel1->setGeometry(0, 0, kDesignPanelWidth, kDesignPanelHeight);
     Panel1->SetColor(TColor::clAqua);
-    Panel1->setFont(platform::DesignFont(platform::kSerifFamily, 173, true));
+    Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 173, true));
     Panel1->SetFontColor(TColor::clWindowText);
     Panel1->setAccessibleName(QStringLiteral("Time"));
 
+    // A microsecond timer armed anew at every tick for just after the next turn of the second.
+    Timer1 = new hp::PreciseTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    platform::ConnectHandler(Timer1, &platform::PreciseTimer::timeout, this, &TForm1::Timer1Timer);
 
-    platform::CenterOnPrimaryScreen(this);
-    platform::Application::Guard(this, [this] { FormCreate(); });
+    hp::ConnectHandler(Timer1, &hp::PreciseTimer::timeout, this, &TForm1::Timer1Timer);
+
+    // FormCreate shows the time and starts the timer.
+    hp::Application::Guard(this, [this] { FormCreate(); });
+    hp::CenterOnPrimaryScreen(this);
 }
 
 void TForm1::FormCreate() { ShowTime(); }
@@ -65,5 +60,6 @@ void TForm1::ShowTime() {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Panel1->resize(width() - kPanelRightMargin, height() - kPanelBottomMargin);
+    Panel1->resize(width() - (kDesignClientWidth - kDesignPanelWidth),
+                   height() - (kDesignClientHeight - kDesignPanelHeight));
 }

@@ -14,6 +14,13 @@
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
+    // The client area at design, a fixed size; the panel keeps its distance to the right and
+    // bottom edges.
+    static constexpr int kDesignClientWidth = 672;
+    static constexpr int kDesignClientHeight = 322;
+    static constexpr int kDesignPanelWidth = 671;
+    static constexpr int kDesignPanelHeight = 319;
+
     // Shows the time of `clock`, written with `settings` as they are at each tick.
     TForm1(horae::Clock& clock, const horae::RegionalSettings& settings, QWidget* parent = nullptr);
 

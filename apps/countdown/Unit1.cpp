@@ -19,17 +19,7 @@
 #include "platform/wm/window_manager.h"
 
 using horae::TColor;
-using horae::platform::Application;
-using horae::platform::ConnectHandler;
-using horae::platform::DesignFont;
-using horae::platform::DigitList;
-using horae::platform::DisplayPanel;
-using horae::platform::MakeLabel;
-using horae::platform::Place;
-
-namespace {
-constexpr int kItemHeight = 13;
-}  // namespace
+namespace hp = horae::platform;
 
 TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
                QWidget* parent)
@@ -40,49 +30,50 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Timer - Morvane (E-mail: " HORAE_CONTACT_ADDRESS ")"));
     // The taskbar entry is labelled with the application title, not the window caption.
-    setWindowIconText(Application::Title());
-    setFont(horae::platform::FormFont());
-    horae::platform::FillBackground(this, TColor::clAqua);
+    setWindowIconText(hp::Application::Title());
+    setFont(hp::FormFont());
+    hp::FillBackground(this, TColor::clAqua);
     resize(kDesignClientWidth, kDesignClientHeight);
 
-    Panel1 = new DisplayPanel(this);
+    Panel1 = new hp::DisplayPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, kPanelDesignWidth, kPanelDesignHeight);
-    Panel1->setFont(DesignFont(horae::platform::kSerifFamily, 140, true));
-    Panel1->SetFontColor(TColor::clWindowText);
+    Panel1->setGeometry(0, 0, kDesignPanelWidth, kDesignPanelHeight);
     Panel1->SetColor(TColor::clAqua);
-    Panel1->SetDesignHeight(kPanelDesignHeight);
+    Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 140, true));
+    Panel1->SetFontColor(TColor::clWindowText);
+    Panel1->SetDesignHeight(kDesignPanelHeight);
     Panel1->setAccessibleName(QStringLiteral("Time remaining"));
 
-    // Created in tab order, so the focus chain is Start, Button1, the lists, CheckBox1.
-    Start = Place(new QPushButton(QStringLiteral("Start"), this), "Start", 328, 248, 177, 25);
+    // The controls in the design's order; the focus chain is set below.
+    Label4 = hp::MakeLabel(this, "Label4", QStringLiteral("Specified time duration:    "), 32, 192,
+                           151, 13);
+    ListBox1 = hp::Place(new hp::DigitList(24, kListItemHeight, this), "ListBox1", 32, 216, 43, 57);
+    Label1 = hp::MakeLabel(this, "Label1", QStringLiteral("hrs  "), 79, 240, 26, 13);
+    ListBox2 =
+        hp::Place(new hp::DigitList(59, kListItemHeight, this), "ListBox2", 120, 216, 43, 57);
+    Label2 = hp::MakeLabel(this, "Label2", QStringLiteral("mins  "), 171, 240, 34, 13);
+    ListBox3 =
+        hp::Place(new hp::DigitList(59, kListItemHeight, this), "ListBox3", 208, 216, 43, 57);
+    Label3 = hp::MakeLabel(this, "Label3", QStringLiteral("s  "), 260, 240, 15, 13);
+    CheckBox1 = hp::Place(new QCheckBox(QStringLiteral("Sound remind?"), this), "CheckBox1", 328,
+                          192, 145, 17);
     Button1 =
-        Place(new QPushButton(QStringLiteral("Terminate"), this), "Button1", 328, 216, 177, 25);
-    ListBox1 = Place(new DigitList(24, kItemHeight, this), "ListBox1", 32, 216, 43, 57);
-    ListBox2 = Place(new DigitList(59, kItemHeight, this), "ListBox2", 120, 216, 43, 57);
-    ListBox3 = Place(new DigitList(59, kItemHeight, this), "ListBox3", 208, 216, 43, 57);
-    CheckBox1 =
-        Place(new QCheckBox(QStringLiteral("Sound remind?"), this), "CheckBox1", 328, 192, 145, 17);
+        hp::Place(new QPushButton(QStringLiteral("Terminate"), this), "Button1", 328, 216, 177, 25);
+    Start = hp::Place(new QPushButton(QStringLiteral("Start"), this), "Start", 328, 248, 177, 25);
+    hp::UseWindowTextOnFixedColor(CheckBox1);
+    ListBox1->setAccessibleName(QStringLiteral("Hours"));
+    ListBox2->setAccessibleName(QStringLiteral("Minutes"));
+    ListBox3->setAccessibleName(QStringLiteral("Seconds"));
+    hp::MakeDefaultButton(Start);
     setTabOrder(Start, Button1);
     setTabOrder(Button1, ListBox1);
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
-    horae::platform::UseWindowTextOnFixedColour(CheckBox1);
-    ListBox1->setAccessibleName(QStringLiteral("Hours"));
-    ListBox2->setAccessibleName(QStringLiteral("Minutes"));
-    ListBox3->setAccessibleName(QStringLiteral("Seconds"));
-    horae::platform::MakeDefaultButton(Start);
-    horae::platform::ShowFocusFromLaunch(Start);
-
-    Label4 =
-        MakeLabel(this, "Label4", QStringLiteral("Specified time duration:    "), 32, 192, 151, 13);
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("hrs  "), 79, 240, 26, 13);
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("mins  "), 171, 240, 34, 13);
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("s  "), 260, 240, 15, 13);
+    hp::ShowFocusFromLaunch(Start);
     for (QWidget* control :
-         std::initializer_list<QWidget*>{Start, Button1, ListBox1, ListBox2, ListBox3, CheckBox1,
-                                         Label4, Label1, Label2, Label3})
+         std::initializer_list<QWidget*>{Label4, ListBox1, Label1, ListBox2, Label2, ListBox3,
+                                         Label3, CheckBox1, Button1, Start})
         controlTops_.emplace_back(control, control->y());
 
     Timer1 = new QTimer(this);
@@ -90,13 +81,13 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     Timer1->setInterval(200);
     Timer1->setTimerType(Qt::PreciseTimer);
 
-    ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
-    ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
+    hp::ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    hp::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-    Application::Guard(this, [this] { FormCreate(); });
+    hp::Application::Guard(this, [this] { FormCreate(); });
     Timer1->start();
-    horae::platform::CenterOnPrimaryScreen(this);
+    hp::CenterOnPrimaryScreen(this);
 }
 
 void TForm1::FormCreate() {
@@ -114,8 +105,8 @@ void TForm1::StartClick() {
     Button1->setEnabled(true);
     Start->setEnabled(false);
     run_.Begin();
-    horae::platform::SetStayOnTop(this, false);
-    horae::platform::SetSkipTaskbar(this, true);
+    hp::SetStayOnTop(this, false);
+    hp::SetSkipTaskbar(this, true);
 }
 
 void TForm1::Button1Click() {
@@ -141,25 +132,25 @@ void TForm1::Stopped() {
     // stop screen is painted as soon as the window is asked to the centre: staying on top
     // waits for several window-manager replies, and the beep holds the thread.
     showNormal();
-    horae::platform::CenterOnPrimaryScreen(this);
+    hp::CenterOnPrimaryScreen(this);
     ShowColor(TColor::clRed);
     ShowText("STOP");
     Panel1->repaint();
     Panel1->Announce();
-    horae::platform::SetStayOnTop(this, true);
+    hp::SetStayOnTop(this, true);
     raise();
     SetListsEnabled(true);
     SelectFirstItems();
     Start->setEnabled(true);
     Button1->setEnabled(false);
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
-    horae::platform::SetSkipTaskbar(this, true);
+    hp::SetSkipTaskbar(this, true);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Panel1->resize(std::max(0, width() - (kDesignClientWidth - kPanelDesignWidth)),
-                   std::max(0, height() - (kDesignClientHeight - kPanelDesignHeight)));
+    Panel1->resize(std::max(0, width() - (kDesignClientWidth - kDesignPanelWidth)),
+                   std::max(0, height() - (kDesignClientHeight - kDesignPanelHeight)));
     // The controls keep their distance to the bottom edge, so the growing panel stays above them.
     const int shift = height() - kDesignClientHeight;
     for (const auto& [control, designTop] : controlTops_)
@@ -170,7 +161,7 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         // Without its taskbar button a minimised window could not be brought back.
-        Application::Guard(this, [this] { horae::platform::SetSkipTaskbar(this, false); });
+        hp::Application::Guard(this, [this] { hp::SetSkipTaskbar(this, false); });
     }
 }
 

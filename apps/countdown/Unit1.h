@@ -34,8 +34,9 @@ class TForm1 : public QWidget, public horae::CountdownView {
     // its distance to the right and bottom edges.
     static constexpr int kDesignClientWidth = 536;
     static constexpr int kDesignClientHeight = 293;
-    static constexpr int kPanelDesignWidth = 535;
-    static constexpr int kPanelDesignHeight = 182;
+    static constexpr int kDesignPanelWidth = 535;
+    static constexpr int kDesignPanelHeight = 182;
+    static constexpr int kListItemHeight = 13;
 
     // The run measures against `clock`, sounds through `beeper` and writes its texts with
     // `settings`.

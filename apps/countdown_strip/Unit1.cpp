@@ -14,8 +14,6 @@
 
 using horae::TColor;
 namespace hp = horae::platform;
-using hp::MakeLabel;
-using hp::Place;
 
 namespace {
 
@@ -29,62 +27,65 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      Panel1(new hp::DisplayPanel(this)),
-      Label4(
-          MakeLabel(this, "Label4", QStringLiteral("Specified time duration: "), 16, 24, 139, 13)),
-      ListBox1(Place(new hp::DigitList(24, 13, this), "ListBox1", 16, 48, 43, 57)),
-      Label1(MakeLabel(this, "Label1", QStringLiteral("hrs "), 63, 72, 22, 13)),
-      ListBox2(Place(new hp::DigitList(59, 13, this), "ListBox2", 104, 48, 43, 57)),
-      Label2(MakeLabel(this, "Label2", QStringLiteral("mins"), 154, 72, 26, 13)),
-      ListBox3(Place(new hp::DigitList(59, 13, this), "ListBox3", 192, 48, 43, 57)),
-      Label3(MakeLabel(this, "Label3", QStringLiteral("s "), 242, 72, 11, 13)),
-      CheckBox1(Place(new QCheckBox(QStringLiteral("Sound remind? "), this), "CheckBox1", 16, 120,
-                      145, 17)),
-      Start(Place(new QPushButton(QStringLiteral("Start"), this), "Start", 48, 152, 177, 25)),
-      Timer1(new QTimer(this)),
       beeper_(beeper),
       run_(clock, beeper, *this, horae::StripRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setFont(hp::FormFont());
     hp::FillBackground(this, TColor::clAqua);
-    move(208, 180);
+    move(kDesignLeft, kDesignTop);
     hp::SetOuterSize(this, {kDesignOuterWidth, kDesignOuterHeight});
     // The program's taskbar entry is the application window's, not this form's.
     hp::SetSkipTaskbar(this, true);
 
+    Panel1 = new hp::DisplayPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 9, 198);
+    Panel1->setGeometry(0, 0, kDesignPanelWidth, kDesignPanelHeight);
     Panel1->SetColor(TColor::clAqua);
     Panel1->setFont(hp::DesignFont(hp::kSerifFamily, 120, true));
     Panel1->SetFontColor(TColor::clWindowText);
-    Panel1->setFocusPolicy(Qt::NoFocus);
     Panel1->setAccessibleName(QStringLiteral("Time remaining"));
-    hp::UseWindowTextOnFixedColour(CheckBox1);
+
+    // The controls in the design's order; the focus chain is set below.
+    Label4 =
+        hp::MakeLabel(this, "Label4", QStringLiteral("Specified time duration: "), 16, 24, 139, 13);
+    ListBox1 = hp::Place(new hp::DigitList(24, kListItemHeight, this), "ListBox1", 16, 48, 43, 57);
+    Label1 = hp::MakeLabel(this, "Label1", QStringLiteral("hrs "), 63, 72, 22, 13);
+    ListBox2 = hp::Place(new hp::DigitList(59, kListItemHeight, this), "ListBox2", 104, 48, 43, 57);
+    Label2 = hp::MakeLabel(this, "Label2", QStringLiteral("mins"), 154, 72, 26, 13);
+    ListBox3 = hp::Place(new hp::DigitList(59, kListItemHeight, this), "ListBox3", 192, 48, 43, 57);
+    Label3 = hp::MakeLabel(this, "Label3", QStringLiteral("s "), 242, 72, 11, 13);
+    CheckBox1 = hp::Place(new QCheckBox(QStringLiteral("Sound remind? "), this), "CheckBox1", 16,
+                          120, 145, 17);
+    Start = hp::Place(new QPushButton(QStringLiteral("Start"), this), "Start", 48, 152, 177, 25);
+    hp::UseWindowTextOnFixedColor(CheckBox1);
     ListBox1->setAccessibleName(QStringLiteral("Hours"));
     ListBox2->setAccessibleName(QStringLiteral("Minutes"));
     ListBox3->setAccessibleName(QStringLiteral("Seconds"));
     hp::MakeDefaultButton(Start);
-
     setTabOrder(Start, ListBox1);
     setTabOrder(ListBox1, ListBox2);
     setTabOrder(ListBox2, ListBox3);
     setTabOrder(ListBox3, CheckBox1);
     hp::ShowFocusFromLaunch(Start);
 
-    hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
+    // Qt's default timer type, where the full-window timer asks for a precise one: Qt may move
+    // a tick by up to 5 % (10 ms) to share a wake-up with other timers, which no step of a run
+    // depends on, as each tick reads the clock.
+
+    hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     hp::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    Timer1->start();
 
     hp::Application::Guard(this, [this] { FormCreate(); });
+    Timer1->start();
     hp::CenterOnPrimaryScreen(this);
 }
 
 void TForm1::FormCreate() {
-    ListBox1->SelectIndex(0);
-    ListBox2->SelectIndex(0);
-    ListBox3->SelectIndex(0);
+    SelectFirstItems();
     run_.Halt();
 }
 
@@ -134,6 +135,12 @@ void TForm1::Stopped() {
     activateWindow();
     Panel1->Announce();
     Form2->hide();
+}
+
+void TForm1::SelectFirstItems() {
+    ListBox1->SelectIndex(0);
+    ListBox2->SelectIndex(0);
+    ListBox3->SelectIndex(0);
 }
 
 void TForm1::LayStrip() {

@@ -20,8 +20,17 @@ class TForm2;
 class TForm1 : public QWidget, public horae::CountdownView {
     Q_OBJECT
   public:
-    static constexpr int kDesignOuterWidth = 274, kDesignOuterHeight = 225;
-    static constexpr int kStopOuterWidth = 400, kStopOuterHeight = 250;
+    // The chooser at design, by outer size, and its panel: a strip at the left edge in the
+    // form's own color, until it fills the STOP window.
+    static constexpr int kDesignLeft = 208;
+    static constexpr int kDesignTop = 180;
+    static constexpr int kDesignOuterWidth = 274;
+    static constexpr int kDesignOuterHeight = 225;
+    static constexpr int kDesignPanelWidth = 9;
+    static constexpr int kDesignPanelHeight = 198;
+    static constexpr int kListItemHeight = 13;
+    static constexpr int kStopOuterWidth = 400;
+    static constexpr int kStopOuterHeight = 250;
 
     // Created hidden; the strip is attached before the first tick or click can reach it. The
     // run's texts are written with `settings`.
@@ -61,6 +70,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void SelectFirstItems();
     void LayStrip();
 
     horae::Beeper& beeper_;

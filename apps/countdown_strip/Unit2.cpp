@@ -13,20 +13,20 @@ namespace hp = horae::platform;
 
 TForm2::TForm2(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      Panel1(new hp::DisplayPanel(this)),
       watcher_(new hp::WorkAreaWatcher(this)),
       // The user cannot move the strip: the window manager's moves are undone.
       keeper_(new hp::GeometryKeeper(this, &TForm2::LaidGeometry)) {
     setObjectName(QStringLiteral("Form2"));
     hp::SetEmptyTitle(this);
-    setGeometry(908, 8, 108, kHeight);
-    // Its colour key names no colour, so no pixel is see-through: the window is plain opaque.
+    setGeometry(kDesignLeft, kDesignTop, kDesignWidth, kHeight);
+    // Its color key names no color, so no pixel is see-through: the window is plain opaque.
     hp::FillBackground(this, TColor::clBackground);
     setAttribute(Qt::WA_QuitOnClose, false);
     hp::SetStayOnTop(this, true);
     // It has no minimise button; a window manager that minimises it anyway is undone.
     hp::UndoMinimise(this);
 
+    Panel1 = new hp::DisplayPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(rect());
     Panel1->SetColor(TColor::clBackground);

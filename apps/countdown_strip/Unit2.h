@@ -16,6 +16,10 @@ class WorkAreaWatcher;
 class TForm2 : public QWidget {
     Q_OBJECT
   public:
+    // The design geometry, until the strip is laid along the work area at its height.
+    static constexpr int kDesignLeft = 908;
+    static constexpr int kDesignTop = 8;
+    static constexpr int kDesignWidth = 108;
     static constexpr int kHeight = 28;
 
     // Shown at the end of its creation, like the form it stands for.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A panel filled with its colour and its caption drawn on one line, centred horizontally,
+// A panel filled with its color and its caption drawn on one line, centred horizontally,
 // centred vertically on the height of "W", clipped. A caption wider than the panel is drawn in
-// the largest size of its font that fits. Setting an equal caption or colour does nothing; a
+// the largest size of its font that fits. Setting an equal caption or color does nothing; a
 // new caption in the same drawn font repaints only the glyphs that changed.
 
 #include <QFont>
@@ -27,7 +27,7 @@ class DisplayPanel : public QWidget {
     const QString& Caption() const { return caption_; }
     void SetColor(horae::TColor color);
     horae::TColor Color() const { return color_; }
-    // The caption's colour (the palette's window text; clWindowText unless set).
+    // The caption's color (the palette's window text; clWindowText unless set).
     void SetFontColor(horae::TColor color);
     // Makes the font's pixel size the size at panel height designHeight, growing and shrinking
     // with the panel's height; 0 keeps it fixed.

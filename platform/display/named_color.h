@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The named colours as Qt colours, the system ones resolved for the forms' fixed surfaces.
+// The named colors as Qt colors, the system ones resolved for the forms' fixed surfaces.
 
 #include <QColor>
 
@@ -8,7 +8,7 @@
 
 namespace horae::platform {
 
-// A named colour; the system colours from the application's palette and desktop colour.
+// A named color; the system colors from the application's palette and desktop color.
 QColor ToQColor(horae::TColor color);
 
 }  // namespace horae::platform

@@ -13,7 +13,7 @@ QLabel* MakeLabel(QWidget* form, const char* name, const QString& caption, int l
                   int width, int height) {
     auto* label = Place(new QLabel(caption, form), name, left, top, width, height);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    UseWindowTextOnFixedColour(label);
+    UseWindowTextOnFixedColor(label);
     return label;
 }
 

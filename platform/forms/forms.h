@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the forms are laid out with: the design font families, a control placed at its design
-// geometry in the controls' design font, and a form filled with its fixed background colour.
+// geometry in the controls' design font, and a form filled with its fixed background color.
 
 #include <QLabel>
 #include <QLatin1StringView>
@@ -36,7 +36,7 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 QLabel* MakeLabel(QWidget* form, const char* name, const QString& caption, int left, int top,
                   int width, int height);
 
-// Fills the form's background with a named colour, whatever the style would paint.
+// Fills the form's background with a named color, whatever the style would paint.
 void FillBackground(QWidget* form, horae::TColor color);
 
 }  // namespace horae::platform

@@ -17,7 +17,7 @@ QFont DesignFont(const QString& family, int characterHeight, bool bold) {
     return font;
 }
 
-void UseWindowTextOnFixedColour(QWidget* widget) {
+void UseWindowTextOnFixedColor(QWidget* widget) {
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, ToQColor(horae::TColor::clWindowText));
     widget->setPalette(p);

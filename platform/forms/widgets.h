@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Small pieces the forms are built from: design fonts, named colours, digit lists.
+// Small pieces the forms are built from: design fonts, named colors, digit lists.
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -17,9 +17,9 @@ namespace horae::platform {
 // A font of the given family and character height in pixels at 96 dpi.
 QFont DesignFont(const QString& family, int characterHeight, bool bold);
 
-// Gives a label or check box drawn straight on a form's fixed colour clWindowText for its text,
-// whatever the theme; the controls with surfaces of their own keep the theme's colours.
-void UseWindowTextOnFixedColour(QWidget* widget);
+// Gives a label or check box drawn straight on a form's fixed color clWindowText for its text,
+// whatever the theme; the controls with surfaces of their own keep the theme's colors.
+void UseWindowTextOnFixedColor(QWidget* widget);
 
 // Makes button the default of its window: drawn as default, and Return or Enter pressed
 // anywhere in the window that does not use the key itself clicks it while it is enabled.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QImageReader>
@@ -68,12 +69,12 @@ QIcon BuiltInIcon(const QString& name) {
     return builtIn;
 }
 
-// Waits for the first exposed window of the application, then gives the application the icon
-// theme's icon once that window's expose (and with it its paint) has been handled.
-class ThemeIconAfterFirstPaint final : public QObject {
+// Waits for the first exposed window of the application, then runs the steps once that
+// window's expose (and with it its paint) has been handled.
+class AfterFirstPaint final : public QObject {
   public:
-    ThemeIconAfterFirstPaint(QGuiApplication& app, const QString& name, const QIcon& builtIn)
-        : QObject(&app), app_(app), name_(name), builtIn_(builtIn) {
+    AfterFirstPaint(QGuiApplication& app, std::vector<std::function<void()>> steps)
+        : QObject(&app), app_(app), steps_(std::move(steps)) {
         app.installEventFilter(this);
     }
 
@@ -82,11 +83,7 @@ class ThemeIconAfterFirstPaint final : public QObject {
             static_cast<QWindow*>(watched)->isExposed()) {
             app_.removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
-                if (QIcon::hasThemeIcon(name_))
-                    app_.setWindowIcon(QIcon::fromTheme(name_, builtIn_));
-                // Start-up is over. What it freed lies below what this lookup still holds, out
-                // of reach of free()'s own trimming at the top of the heap: about 0.7 MiB.
-                malloc_trim(0);
+                for (const std::function<void()>& step : steps_) Application::Guard(nullptr, step);
                 deleteLater();
             });
         }
@@ -95,8 +92,7 @@ class ThemeIconAfterFirstPaint final : public QObject {
 
   private:
     QGuiApplication& app_;
-    const QString name_;
-    const QIcon builtIn_;
+    const std::vector<std::function<void()>> steps_;
 };
 
 }  // namespace
@@ -117,19 +113,25 @@ Application::Application(int& argc, char** argv, const Identity& identity)
     // The xcb plugin writes the application name as the class of WM_CLASS, by which taskbars
     // match the windows to the desktop entry; the instance stays the file name.
     if (*identity.windowClass) setApplicationName(QString::fromUtf8(identity.windowClass));
+    // What start-up leaves until the first window has been painted, in this order.
+    std::vector<std::function<void()>> afterFirstPaint;
     if (*identity.desktopFileName) {
         const QString name = QString::fromUtf8(identity.desktopFileName);
         setDesktopFileName(name);
-        UseProgramIcon(*this, name);
+        afterFirstPaint.push_back(UseProgramIcon(*this, name));
     }
+    // Start-up is over. What it freed lies below what it and the icon lookup still hold, out of
+    // reach of free()'s own trimming at the top of the heap: about 0.7 MiB back to the system.
+    afterFirstPaint.push_back([] { malloc_trim(0); });
+    RunAfterFirstPaint(*this, std::move(afterFirstPaint));
+
     if (LoadToolkitTranslations(toolkitTranslator_, QLocale::system()))
         installTranslator(&toolkitTranslator_);
 }
 
 QString Application::TitleFromPath(const QString& path) {
-    QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
+    // The base name ends at the file name's first dot (the complete base name at its last).
+    QString name = QFileInfo(path).baseName();
     if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
     return name;
 }
@@ -138,14 +140,17 @@ QString Application::Title() { return StoredTitle(); }
 
 const horae::RegionalSettings& Application::Settings() { return StoredSettings(); }
 
-QIcon Application::ProgramIcon(const QString& name) {
-    return QIcon::fromTheme(name, BuiltInIcon(name));
-}
-
-void Application::UseProgramIcon(QGuiApplication& app, const QString& name) {
+std::function<void()> Application::UseProgramIcon(QGuiApplication& app, const QString& name) {
     const QIcon builtIn = BuiltInIcon(name);
     app.setWindowIcon(builtIn);
-    new ThemeIconAfterFirstPaint(app, name, builtIn);
+    return [&app, name, builtIn] {
+        if (QIcon::hasThemeIcon(name)) app.setWindowIcon(QIcon::fromTheme(name, builtIn));
+    };
+}
+
+void Application::RunAfterFirstPaint(QGuiApplication& app,
+                                     std::vector<std::function<void()>> steps) {
+    new AfterFirstPaint(app, std::move(steps));
 }
 
 bool Application::LoadToolkitTranslations(QTranslator& translator, const QLocale& locale) {

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The application object: title, desktop identity, regional settings, the toolkit's
-// translations, the one guard every handler runs through, and the standard error box.
+// translations, what start-up leaves until the first paint, the one guard every handler runs
+// through, and the standard error box.
 
 #include <QApplication>
 #include <QIcon>
 #include <QString>
 #include <QTranslator>
 #include <exception>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "time/regional_settings.h"
 
@@ -40,12 +43,13 @@ class Application : public QApplication {
     // user's locale when the application is built and again on each locale-change event; the
     // same object throughout, so a holder of the reference sees the settings now in force.
     static const horae::RegionalSettings& Settings();
-    // The icon called name in the icon theme, else the copy built into the program (or none).
-    static QIcon ProgramIcon(const QString& name);
-    // Gives app the built-in icon called name at once, and the icon theme's instead, if it has
-    // one, once the first window shown has been painted: the theme's lookup loads the icon
-    // engine plugins and reads the theme's index, 5-9 ms the first paint need not wait for.
-    static void UseProgramIcon(QGuiApplication& app, const QString& name);
+    // Gives app the icon built into the program as name (or none) and returns the step that
+    // gives it the icon theme's instead, where the theme has one: the theme's lookup loads the
+    // icon engine plugins and reads the theme's index, 5-9 ms the first paint need not wait for.
+    static std::function<void()> UseProgramIcon(QGuiApplication& app, const QString& name);
+    // Runs steps once each, in order and through the guard, from the event loop once the first
+    // window of app to be exposed has had its expose (and with it its paint) handled.
+    static void RunAfterFirstPaint(QGuiApplication& app, std::vector<std::function<void()>> steps);
 
     // Loads the toolkit's own texts (standard buttons, dialogs) for locale into translator;
     // false when there are none for that language.

@@ -14,10 +14,6 @@
 namespace horae::platform {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 bool X11Answers() {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     const bool ok = xcb_connection_has_error(c) == 0;
@@ -51,8 +47,8 @@ bool WaylandAnswers() {
 PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display, bool x11,
                               bool wayland) {
     using Kind = PlatformChoice::Kind;
-    const bool wantsWayland = StartsWith(chosen, "wayland");
-    if (!chosen.empty() && !wantsWayland && !StartsWith(chosen, "xcb"))
+    const bool wantsWayland = chosen.starts_with("wayland");
+    if (!chosen.empty() && !wantsWayland && !chosen.starts_with("xcb"))
         return {Kind::kAsChosen, {}};
     const std::string shown =
         display.empty() ? "DISPLAY is not set" : "DISPLAY=" + std::string(display);
@@ -62,7 +58,7 @@ PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display,
                                 ") instead of QT_QPA_PLATFORM=" + std::string(chosen) +
                                 ": native Wayland lets no window stay on top or place itself"};
     }
-    if (wayland && !StartsWith(chosen, "xcb"))
+    if (wayland && !chosen.starts_with("xcb"))
         return {Kind::kNativeWayland,
                 "no X11 display, running natively on Wayland without staying on top, window "
                 "placement or the taskbar entry"};
@@ -78,7 +74,7 @@ void ChoosePlatformForProcess(const char* programPath) {
     using Kind = PlatformChoice::Kind;
     // A display-less platform is not asked for a display at all.
     const bool needsDisplay =
-        chosen.empty() || StartsWith(chosen, "wayland") || StartsWith(chosen, "xcb");
+        chosen.empty() || chosen.starts_with("wayland") || chosen.starts_with("xcb");
     const bool x11 = needsDisplay && !display.empty() && X11Answers();
     const bool wayland = needsDisplay && !x11 && WaylandAnswers();
     const PlatformChoice choice = ChoosePlatform(chosen, display, x11, wayland);
@@ -93,7 +89,7 @@ void ChoosePlatformForProcess(const char* programPath) {
             break;
         case Kind::kX11:
             // A choice of xcb is kept with its options ("xcb:...").
-            if (!StartsWith(chosen, "xcb")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+            if (!chosen.starts_with("xcb")) setenv("QT_QPA_PLATFORM", "xcb", 1);
             break;
         case Kind::kNativeWayland:
             if (chosen.empty()) setenv("QT_QPA_PLATFORM", "wayland", 1);

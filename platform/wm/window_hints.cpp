@@ -4,14 +4,11 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <vector>
-
-#include "platform/wm/window_manager.h"
 
 namespace horae::platform {
 
@@ -53,7 +50,7 @@ class FrameExtentsFilter final : public QAbstractNativeEventFilter {
             return false;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->windowHandle() && x11::WindowOf(window) == notify->window) {
-                WindowHints::Of(window)->FrameReported();
+                WindowHints::Of(window)->FrameExtentsWritten();
                 break;
             }
         return false;
@@ -102,11 +99,8 @@ WindowHints* WindowHints::Of(QWidget* window) {
     return new WindowHints(window);
 }
 
-// Without Q_OBJECT, findChild<WindowHints*> would match any child object.
 const WindowHints* WindowHints::Find(const QWidget* window) {
-    for (QObject* child : window->children())
-        if (auto* hints = dynamic_cast<WindowHints*>(child)) return hints;
-    return nullptr;
+    return window->findChild<WindowHints*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 WindowHints::WindowHints(QWidget* window) : QObject(window), window_(window) {
@@ -151,53 +145,33 @@ void WindowHints::Remember(xcb_window_t window, const QMargins& frame) {
     managedFrame_ = frame;
 }
 
-void WindowHints::CenterWhenMapped() {
-    centerWhenMapped_ = true;
+void WindowHints::AwaitMap() {
     waitingForMap_ = true;
     WatchHandle();
 }
 
-void WindowHints::FrameReported() {
+void WindowHints::FrameExtentsWritten() {
     xcb_connection_t* c = x11::Connection();
     const xcb_window_t w = x11::WindowOf(window_);
     if (auto reported = x11::ReadFrameExtents(c, w); reported && x11::WmState(c, w) != 0)
         Remember(w, *reported);
     askedFor_ = x11::kNoWindow;
-    if ((outerPending_ || centerPending_) && !replaceQueued_) {
-        // Out of the native event's handling, as any other handler.
-        replaceQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            replaceQueued_ = false;
-            Replace(false);
-        });
-    }
+    emit FrameReported();
 }
 
-void WindowHints::TakeAnswerBeforeMap() {
+bool WindowHints::TakeAnswer() {
     xcb_connection_t* c = x11::Connection();
     const xcb_window_t w = x11::WindowOf(window_);
-    if (!c || w == x11::kNoWindow || askedFor_ != w || !(outerPending_ || centerPending_)) return;
+    if (!c || w == x11::kNoWindow || askedFor_ != w) return false;
     // Each read is a round trip to the server, the window manager's answer comes through it.
     const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
     do {
         if (x11::ReadFrameExtents(c, w)) {
-            FrameReported();
-            Replace(false);
-            return;
+            FrameExtentsWritten();
+            return true;
         }
     } while (std::chrono::steady_clock::now() < deadline);
-}
-
-void WindowHints::Replace(bool mapped) {
-    if (outerPending_) {
-        const QSize outer = *outerPending_;
-        outerPending_.reset();
-        ResizeToOuter(window_, outer);
-    }
-    const bool center = centerPending_ || (mapped && centerWhenMapped_);
-    centerPending_ = false;
-    if (mapped) centerWhenMapped_ = false;
-    if (center) CenterWithKnownFrame(window_);
+    return false;
 }
 
 bool WindowHints::eventFilter(QObject* watched, QEvent* event) {
@@ -205,7 +179,7 @@ bool WindowHints::eventFilter(QObject* watched, QEvent* event) {
         WatchHandle();
         waitingForMap_ = true;
         Apply(Via::kProperty);  // not mapped yet: read by the window manager as it maps
-        TakeAnswerBeforeMap();
+        emit AboutToMap();
     } else if (watched == window_ && event->type() == QEvent::Hide) {
         waitingForMap_ = false;
     } else if (watched == handle_ && event->type() == QEvent::Expose && waitingForMap_ &&
@@ -213,7 +187,7 @@ bool WindowHints::eventFilter(QObject* watched, QEvent* event) {
         // Qt reports a map as an expose; the window manager has the window by now.
         waitingForMap_ = false;
         Apply(Via::kMessage);
-        Replace(true);
+        emit Mapped();
     }
     return false;
 }
@@ -225,46 +199,6 @@ void WindowHints::WatchHandle() {
         handle_ = handle;
         handle_->installEventFilter(this);
     }
-}
-
-void SetStayOnTop(QWidget* window, bool on) {
-    window = window->window();
-    // Qt's flag is kept in step for everything Qt derives from it, but only on the widget:
-    // changing it on the native window makes Qt re-create that window at its next show, and a
-    // native window made with it gets Qt's "above" at every map. So the native window is made
-    // first.
-    window->winId();
-    window->overrideWindowFlags(window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
-    WindowHints* hints = WindowHints::Of(window);
-    hints->above = on;
-    ChangeNetWmState(window, "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP", on, Via::kAuto);
-}
-
-void SetSkipTaskbar(QWidget* window, bool on) {
-    window = window->window();
-    WindowHints* hints = WindowHints::Of(window);
-    hints->skipTaskbar = on;
-    ChangeNetWmState(window, "_NET_WM_STATE_SKIP_TASKBAR", nullptr, on, Via::kAuto);
-}
-
-bool SkipsTaskbar(const QWidget* window) {
-    const WindowHints* hints = WindowHints::Find(window->window());
-    return hints && hints->skipTaskbar.value_or(false);
-}
-
-void SetEmptyTitle(QWidget* window) {
-    window = window->window();
-    window->setWindowTitle(QString());
-    window->winId();  // the native window, whose properties are written
-    xcb_connection_t* c = x11::Connection();
-    const xcb_window_t w = x11::WindowOf(window);
-    if (!c || w == x11::kNoWindow) return;
-    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
-    for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, name), utf8, 8, 0, "");
-    for (const xcb_atom_t name : {XCB_ATOM_WM_NAME, XCB_ATOM_WM_ICON_NAME})
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, name, XCB_ATOM_STRING, 8, 0, "");
-    xcb_flush(c);
 }
 
 }  // namespace horae::platform

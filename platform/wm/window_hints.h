@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What each top-level window keeps for the window manager across hide and show: the states it
-// asks for, the frame the window manager last reported for it, and a placement to redo once
-// that frame is known. Inside the platform layer only.
+// asks for and the frame the window manager last reported for it; it tells when that frame is
+// reported and when the window maps. Inside the window-manager room only.
 
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
-#include <QSize>
 #include <optional>
 
 #include "platform/wm/x11.h"
@@ -31,6 +30,7 @@ bool Iconic(QWidget* window);
 // withdrawn and Qt writes its own when mapping, so the wanted states are written again
 // before every map and asked for again once the window is mapped.
 class WindowHints final : public QObject {
+    Q_OBJECT
   public:
     static WindowHints* Of(QWidget* window);
     static const WindowHints* Find(const QWidget* window);
@@ -43,22 +43,28 @@ class WindowHints final : public QObject {
     // The frame in device pixels: none without a running window manager; else what it
     // reports now for a managed window; for a withdrawn one what it reported while it last
     // managed it (some drop or zero the property of a withdrawn window), else its estimate.
-    // Unknown: asked for, without waiting; the answer redoes the placement.
+    // Unknown: asked for, without waiting; FrameReported tells the answer.
     std::optional<QMargins> Frame();
 
-    // Placement made with a frame not known yet, done again when it is: an outer size, and
-    // centring by it.
-    void ResizeWhenFrameKnown(QSize outer) { outerPending_ = outer; }
-    void CenterWhenFrameKnown() { centerPending_ = true; }
-    // Centres the window again once it is mapped, when its real frame is known.
-    void CenterWhenMapped();
+    // The answer to a frame request still outstanding, waited for a few milliseconds at most:
+    // true when it came (and FrameReported has told it). For AboutToMap, so that a window
+    // manager that answers at once maps the window in its place.
+    bool TakeAnswer();
+
+    // The next expose counts as a map, also of a window shown already (one restored from
+    // iconic is exposed again, not shown).
+    void AwaitMap();
 
     // The window manager has written _NET_FRAME_EXTENTS on the window.
+    void FrameExtentsWritten();
+
+  signals:
+    // The window is about to be mapped: shown, its states written as its own properties.
+    void AboutToMap();
+    // The window manager has reported the window's frame; Frame() gives it now.
     void FrameReported();
-    // Before a map: the answer to a frame request still outstanding, waited for a few
-    // milliseconds at most, so that a window manager that answers at once maps the window in
-    // its place.
-    void TakeAnswerBeforeMap();
+    // The window is mapped, and its states have been asked for again.
+    void Mapped();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,26 +72,15 @@ class WindowHints final : public QObject {
   private:
     explicit WindowHints(QWidget* window);
     void WatchHandle();
-    // Does the pending placement with the frame as now known.
-    void Replace(bool mapped);
+    // The frame the window manager last gave the native window framedWindow_ while managing it.
+    void Remember(xcb_window_t window, const QMargins& frame);
 
     QWidget* window_;
     QPointer<QWindow> handle_;  // Qt deletes it when the widget's native window goes
     bool waitingForMap_ = false;
-    bool centerWhenMapped_ = false;
-    bool centerPending_ = false;
-    bool replaceQueued_ = false;
-    std::optional<QSize> outerPending_;
-    // The frame the window manager last gave the native window framedWindow_ while managing it.
-    void Remember(xcb_window_t window, const QMargins& frame);
     std::optional<QMargins> managedFrame_;
     xcb_window_t framedWindow_ = x11::kNoWindow;
     xcb_window_t askedFor_ = x11::kNoWindow;  // the native window whose frame was asked for
 };
-
-// The placement the hints redo (placement.cpp): the outer size from the frame as known now,
-// and centring with it.
-void ResizeToOuter(QWidget* window, QSize outer);
-void CenterWithKnownFrame(QWidget* window);
 
 }  // namespace horae::platform

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace horae::platform {
 
-// --- Per-window hints (window_hints.cpp) ------------------------------------------------------
+// --- Per-window states ------------------------------------------------------------------------
 
 // _NET_WM_STATE_ABOVE on or off, on a shown or a hidden window, without re-creating it.
 void SetStayOnTop(QWidget* window, bool on);
@@ -27,7 +27,7 @@ bool SkipsTaskbar(const QWidget* window);
 // the application name for an empty title.
 void SetEmptyTitle(QWidget* window);
 
-// --- Placement (placement.cpp) ----------------------------------------------------------------
+// --- Placement --------------------------------------------------------------------------------
 
 // Moves the window so that its outer (frame) rectangle is centred on the whole primary screen:
 // max(0, (screen - outer) / 2) on each axis. A window not yet shown is centred as it maps.

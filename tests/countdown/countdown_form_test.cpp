@@ -29,6 +29,7 @@
 #include "tests/support/accessible_events.h"
 #include "tests/support/asked_state.h"
 #include "tests/support/box_closer.h"
+#include "tests/support/duration_choice.h"
 #include "tests/support/fakes.h"
 #include "tests/support/wait_for.h"
 #include "time/regional_settings.h"
@@ -55,11 +56,9 @@ class CountdownForm : public ::testing::Test {
         form.Timer1->stop();
     }
 
-    void StartWith(int hours, int minutes, int seconds) {
-        form.ListBox1->SelectIndex(hours);
-        form.ListBox2->SelectIndex(minutes);
-        form.ListBox3->SelectIndex(seconds);
-        form.StartClick();
+    // Starts a run with Start's click; the timer's ticks count from there.
+    void StartRun(int hours, int minutes, int seconds) {
+        horae::testing::StartRun(form, hours, minutes, seconds);
         lastTickMs_ = clock.PassedMs();
     }
 
@@ -232,7 +231,7 @@ TEST_F(CountdownForm, AfterStartUpShowsZeroTimeOnAqua) {
 }
 
 TEST_F(CountdownForm, RunningCountsDownAndLocksTheLists) {
-    StartWith(0, 0, 17);
+    StartRun(0, 0, 17);
     EXPECT_EQ(Caption(), "0:00:00");
     EXPECT_EQ(form.Run().Running, 1);
     ExpectRunningControls();
@@ -252,7 +251,7 @@ TEST_F(CountdownForm, RunningCountsDownAndLocksTheLists) {
 
 TEST_F(CountdownForm, StoppedShowsStopOnRedAndOffersTheNextRun) {
     form.CheckBox1->setChecked(true);
-    StartWith(0, 0, 17);
+    StartRun(0, 0, 17);
     TickToStop();
     // The first tick at or past the duration stops the run.
     EXPECT_GE(form.Run().Elapsed, form.Run().Duration);
@@ -269,7 +268,7 @@ TEST_F(CountdownForm, StoppedShowsStopOnRedAndOffersTheNextRun) {
 
 TEST_F(CountdownForm, ZeroDurationStopsAtTheFirstTick) {
     form.CheckBox1->setChecked(true);
-    StartWith(0, 0, 0);
+    StartRun(0, 0, 0);
     Tick();
     EXPECT_EQ(Caption(), "STOP");
     EXPECT_EQ(form.Panel1->Color(), TColor::clRed);
@@ -278,10 +277,10 @@ TEST_F(CountdownForm, ZeroDurationStopsAtTheFirstTick) {
     ExpectIdleControls();
 }
 
-TEST_F(CountdownForm, TerminateDuringAFlashKeepsItsColourUntilTheNextStart) {
+TEST_F(CountdownForm, TerminateDuringAFlashKeepsItsColorUntilTheNextStart) {
     for (TColor flash : {TColor::clRed, TColor::clYellow}) {
         SCOPED_TRACE(flash == TColor::clRed ? "red" : "yellow");
-        StartWith(0, 0, 17);
+        StartRun(0, 0, 17);
         while (form.Panel1->Color() != flash && RemainingSeconds() > 1) Tick();
         ASSERT_EQ(form.Panel1->Color(), flash);
 
@@ -294,7 +293,7 @@ TEST_F(CountdownForm, TerminateDuringAFlashKeepsItsColourUntilTheNextStart) {
         EXPECT_EQ(form.Panel1->Color(), flash);
         EXPECT_EQ(Caption(), "0:00:00");
 
-        StartWith(0, 0, 17);
+        StartRun(0, 0, 17);
         EXPECT_EQ(form.Panel1->Color(), TColor::clAqua);
         form.Button1Click();
     }
@@ -302,7 +301,7 @@ TEST_F(CountdownForm, TerminateDuringAFlashKeepsItsColourUntilTheNextStart) {
 
 TEST_F(CountdownForm, SoundBoxIsReadWhenEachBeepIsDue) {
     form.CheckBox1->setChecked(true);
-    StartWith(0, 1, 2);
+    StartRun(0, 1, 2);
     while (RemainingSeconds() > 59.5) Tick();
     const int atOneMinute = CountReminders();
     EXPECT_GE(atOneMinute, 4);
@@ -315,7 +314,7 @@ TEST_F(CountdownForm, SoundBoxIsReadWhenEachBeepIsDue) {
 
     // Checked again during a run: the following reminders and the stop beep sound.
     beeper.calls.clear();
-    StartWith(0, 0, 17);
+    StartRun(0, 0, 17);
     Ticks(2);
     EXPECT_TRUE(beeper.calls.empty());
     form.CheckBox1->setChecked(true);
@@ -326,7 +325,7 @@ TEST_F(CountdownForm, SoundBoxIsReadWhenEachBeepIsDue) {
 }
 
 TEST_F(CountdownForm, FailedStartShowsTheErrorAndLeavesTheStoppedFormAsItWas) {
-    StartWith(0, 0, 0);
+    StartRun(0, 0, 0);
     Tick();
     ASSERT_EQ(Caption(), "STOP");
     form.ListBox1->SelectIndex(24);
@@ -383,13 +382,6 @@ TEST_F(CountdownForm, FailedStartShowsTheErrorAndLeavesTheStoppedFormAsItWas) {
 // step through runs, a minimise and failed Starts.
 TEST_F(CountdownForm, TaskbarButtonAndStayOnTopFollowTheRun) {
     BoxCloser closer;
-    const auto clickStart = [&](int hours, int minutes, int seconds) {
-        form.ListBox1->SelectIndex(hours);
-        form.ListBox2->SelectIndex(minutes);
-        form.ListBox3->SelectIndex(seconds);
-        form.Start->click();
-        lastTickMs_ = clock.PassedMs();
-    };
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -397,16 +389,16 @@ TEST_F(CountdownForm, TaskbarButtonAndStayOnTopFollowTheRun) {
     };
     const Step steps[] = {
         {"start-up", [] {}, {false, false}},
-        {"a failed Start at start-up", [&] { clickStart(24, 5, 0); }, {false, false}},
-        {"Start", [&] { clickStart(0, 0, 3); }, {true, false}},
+        {"a failed Start at start-up", [&] { StartRun(24, 5, 0); }, {false, false}},
+        {"Start", [&] { StartRun(0, 0, 3); }, {true, false}},
         // Without a button a minimised window could not be brought back; it keeps the button
         // when restored.
         {"minimised during the run", [&] { form.showMinimized(); }, {false, false}},
         {"restored", [&] { form.showNormal(); }, {false, false}},
         {"minimised again", [&] { form.showMinimized(); }, {false, false}},
         {"the stop", [&] { TickToStop(); }, {true, true}},
-        {"a failed Start at the stop", [&] { clickStart(24, 5, 0); }, {true, true}},
-        {"a Start that succeeds", [&] { clickStart(0, 1, 0); }, {true, false}},
+        {"a failed Start at the stop", [&] { StartRun(24, 5, 0); }, {true, true}},
+        {"a Start that succeeds", [&] { StartRun(0, 1, 0); }, {true, false}},
         {"Terminate", [&] { form.Button1->click(); }, {true, false}},
     };
     for (const Step& step : steps) {
@@ -469,12 +461,12 @@ TEST_F(CountdownForm, TwelveHourSettingsShowTheRemainingTimeAsADuration) {
     settings = {"h:mm:ss AMPM", ":", "AM", "PM"};
     form.FormCreate();
     EXPECT_EQ(Caption(), "0:00:00");
-    StartWith(0, 5, 0);
+    StartRun(0, 5, 0);
     Tick();
     EXPECT_EQ(Caption(), "0:04:59");
 }
 
-// The forms' surfaces are fixed light colours: their text stays black under a dark theme, while
+// The forms' surfaces are fixed light colors: their text stays black under a dark theme, while
 // the lists and buttons keep the theme.
 TEST_F(CountdownForm, DarkPaletteKeepsBlackTextOnAqua) {
     QPalette dark;
@@ -493,7 +485,7 @@ TEST_F(CountdownForm, DarkPaletteKeepsBlackTextOnAqua) {
         darkForm.resize(536, 293);
         QImage image(darkForm.size(), QImage::Format_RGB32);
         darkForm.render(&image);
-        const auto colours = [&](QWidget* w) {
+        const auto colors = [&](QWidget* w) {
             std::set<QRgb> seen;
             const QRect r(w->mapTo(&darkForm, QPoint(0, 0)), w->size());
             for (int y = r.top(); y <= r.bottom(); ++y)
@@ -502,7 +494,7 @@ TEST_F(CountdownForm, DarkPaletteKeepsBlackTextOnAqua) {
         };
         for (QWidget* w :
              std::initializer_list<QWidget*>{darkForm.Label4, darkForm.Label1, darkForm.Panel1}) {
-            const std::set<QRgb> seen = colours(w);
+            const std::set<QRgb> seen = colors(w);
             EXPECT_TRUE(seen.count(qRgb(0, 0, 0))) << w->objectName().toStdString();
             EXPECT_FALSE(seen.count(qRgb(255, 255, 255))) << w->objectName().toStdString();
         }
@@ -528,7 +520,7 @@ TEST_F(CountdownForm, AccessibleNamesRoleAndCues) {
     EXPECT_EQ(display->role(), QAccessible::StaticText);
 
     horae::testing::AccessibleEvents events;
-    StartWith(0, 6, 0);
+    StartRun(0, 6, 0);
     Tick();
     EXPECT_EQ(display->text(QAccessible::Value).toStdString(), "0:05:59");
     TickToStop();

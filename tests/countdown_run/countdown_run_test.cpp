@@ -33,7 +33,7 @@ constexpr double kLeadMs = kPrepareLeadSeconds * 1000.0;
 
 double Ms(int h, int m, int s) { return h * 3'600'000.0 + m * 60'000.0 + s * 1000.0; }
 
-// One letter per colour, so colour sequences read as strings; '-' for no colour set.
+// One letter per color, so color sequences read as strings; '-' for no color set.
 char Letter(TColor color) {
     switch (color) {
         case TColor::clAqua:
@@ -58,7 +58,7 @@ char Letter(TColor color) {
 struct TickRecord {
     double remainingMs;  // by the time that passed since Begin
     std::optional<std::string> text;
-    std::string colors;  // colours set, in order
+    std::string colors;  // colors set, in order
     int beeps;
     bool stopped;
     int prepares = 0;  // hints to the beeper that a tone is near
@@ -202,6 +202,45 @@ TEST_F(CountdownRunTest, ShowZeroTimeLeavesRunningAlone) {
         EXPECT_EQ(view.events, std::vector<RecordingView::Event>{std::string("0:00:00")});
         EXPECT_EQ(run.Running, begun ? 1 : 0);
         EXPECT_EQ(run.TickCount, tickCount);
+    }
+}
+
+// A clock that moves on by a fixed step after every reading.
+class SteppingClock final : public Clock {
+  public:
+    explicit SteppingClock(double stepMs) : stepMs_(stepMs) {}
+    TimeValue Now() override {
+        const TimeValue now = now_;
+        now_ += stepMs_ / kMillisecondsPerDay;
+        return now;
+    }
+
+  private:
+    double stepMs_;
+    TimeValue now_ = 0;
+};
+
+TEST(CountdownRunRestart, BeginResetAndShowZeroTimeShowTheTimeBetweenTwoReadings) {
+    // The start is the first reading and the text is written from a second one, so a clock that
+    // moves 1.5 s between them shows 0:00:01 rather than a zero taken for granted.
+    const struct {
+        const char* what;
+        void (*act)(CountdownRun&);
+    } operations[] = {
+        {"Begin", [](CountdownRun& run) { run.Begin(); }},
+        {"Reset", [](CountdownRun& run) { run.Reset(); }},
+        {"ShowZeroTime", [](CountdownRun& run) { run.ShowZeroTime(); }},
+    };
+    const RegionalSettings settings{"h:mm:ss", ":", "AM", "PM"};
+    for (const auto& operation : operations) {
+        SteppingClock clock(1500);
+        FakeBeeper beeper;
+        RecordingView view;
+        CountdownRun run(clock, beeper, view, FullWindowRules, settings);
+        operation.act(run);
+        EXPECT_EQ(run.StartTime, 0) << operation.what;
+        EXPECT_EQ(view.events, std::vector<RecordingView::Event>{std::string("0:00:01")})
+            << operation.what;
     }
 }
 
@@ -357,7 +396,7 @@ TEST_F(CountdownRunTest, TicksOnTheWindowEdgesGiveFourToSixBeeps) {
     }
 }
 
-TEST_F(CountdownRunTest, ZeroDurationStopsAtTheFirstTickAfterTheColourRules) {
+TEST_F(CountdownRunTest, ZeroDurationStopsAtTheFirstTickAfterTheColorRules) {
     struct Case {
         const RuleTable* rules;
         std::vector<RecordingView::Event> tickEvents;
@@ -397,7 +436,7 @@ TEST_F(CountdownRunTest, ZeroDurationStopsAtTheFirstTickAfterTheColourRules) {
     }
 }
 
-TEST_F(CountdownRunTest, FirstTickColour) {
+TEST_F(CountdownRunTest, FirstTickColor) {
     // TickCount is 2 at the first tick: yellow under the flashes around 5:00, 3:00 and 1:00,
     // red in the last stretch, where the parity runs the other way.
     struct Case {
@@ -454,8 +493,8 @@ TEST_F(CountdownRunTest, ReminderWindowIsMarkUpToButNotIncludingMarkPlusOneSecon
     }
 }
 
-TEST_F(CountdownRunTest, ColourRulesHoldOnTheirBoundsAndNotOneStepOutside) {
-    // The first tick has TickCount 2 (even); every colour set in the tick, in order.
+TEST_F(CountdownRunTest, ColorRulesHoldOnTheirBoundsAndNotOneStepOutside) {
+    // The first tick has TickCount 2 (even); every color set in the tick, in order.
     const struct {
         const RuleTable* rules;
         TimeValue remaining;
@@ -483,7 +522,7 @@ TEST_F(CountdownRunTest, ColourRulesHoldOnTheirBoundsAndNotOneStepOutside) {
 }
 
 TEST_F(CountdownRunTest, FullWindowFlashesForTwoSecondsAroundFiveThreeAndOneMinute) {
-    // A 6 min run with ticks 50 ms off the whole seconds; the colours of the 15 ticks from
+    // A 6 min run with ticks 50 ms off the whole seconds; the colors of the 15 ticks from
     // mark + 1.35 s down to mark - 1.45 s: rules 1 to 3 hold from mark + 1 s to mark - 1 s.
     Start(FullWindowRules, 0, 6, 0, 50);
     std::map<int, std::string> colors{{300, ""}, {180, ""}, {60, ""}};
@@ -530,10 +569,10 @@ TEST_F(CountdownRunTest, TenSecondFullWindowRunFlashesFromFirstTickToTheEnd) {
     }
 }
 
-TEST_F(CountdownRunTest, StripColourNeverReturns) {
+TEST_F(CountdownRunTest, StripColorNeverReturns) {
     Start(StripRules, 0, 3, 30, 50);
     const auto ticks = TickUntilStopped();
-    std::string lastColors;  // the colour each tick leaves, consecutive repeats folded
+    std::string lastColors;  // the color each tick leaves, consecutive repeats folded
     for (const TickRecord& tick : ticks) {
         if (tick.remainingMs > 180'000) {
             EXPECT_EQ(tick.colors, "") << tick.remainingMs;
@@ -547,7 +586,7 @@ TEST_F(CountdownRunTest, StripColourNeverReturns) {
     EXPECT_EQ(lastColors.substr(0, 3), "LYR");
     EXPECT_EQ(lastColors.find_first_not_of("RY", 2), std::string::npos) << lastColors;
 
-    // A new Begin sets no colour either: the strip keeps what it last had.
+    // A new Begin sets no color either: the strip keeps what it last had.
     view.events.clear();
     Start(StripRules, 0, 5, 0, 50);
     EXPECT_EQ(Tick().colors, "");

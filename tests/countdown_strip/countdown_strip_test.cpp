@@ -27,6 +27,7 @@
 #include "tests/support/asked_state.h"
 #include "tests/support/box_closer.h"
 #include "tests/support/centred.h"
+#include "tests/support/duration_choice.h"
 #include "tests/support/fakes.h"
 #include "tests/support/wait_for.h"
 #include "time/time_text.h"
@@ -48,8 +49,10 @@ using horae::TColor;
 using horae::testing::AskedState;
 using horae::testing::AskedStateOf;
 using horae::testing::BoxCloser;
+using horae::testing::Choose;
 using horae::testing::FakeBeeper;
 using horae::testing::FakeClock;
+using horae::testing::StartRun;
 using horae::testing::WaitFor;
 namespace hp = horae::platform;
 
@@ -61,15 +64,6 @@ struct Program {
         form1.Timer1->stop();
     }
 
-    void Choose(int hours, int minutes, int seconds) {
-        form1.ListBox1->SelectIndex(hours);
-        form1.ListBox2->SelectIndex(minutes);
-        form1.ListBox3->SelectIndex(seconds);
-    }
-    void StartRun(int hours, int minutes, int seconds) {
-        Choose(hours, minutes, seconds);
-        form1.Start->click();
-    }
     void TickAfterMs(double ms) {
         clock.AdvanceMs(ms);
         form1.Timer1Timer();
@@ -206,7 +200,7 @@ TEST(StripTimerForms, AfterStartUpTheChooserIsShownAndTheEmptyStripLiesAlongTheT
 
 TEST(StripTimerForms, StartHidesTheChooserAndCountsDownInTheStrip) {
     Program p;
-    p.StartRun(0, 2, 0);
+    StartRun(p.form1, 0, 2, 0);
     EXPECT_FALSE(p.form1.isVisible());
     for (const char* name : kChooserControls)
         EXPECT_TRUE(p.form1.findChild<QWidget*>(QString::fromLatin1(name))->isHidden()) << name;
@@ -226,7 +220,7 @@ TEST(StripTimerForms, StartHidesTheChooserAndCountsDownInTheStrip) {
 TEST(StripTimerForms, TwelveHourSettingsShowTheRemainingTimeAsADuration) {
     Program p;
     p.settings = {"h:mm:ss AMPM", ":", "AM", "PM"};
-    p.StartRun(0, 2, 0);
+    StartRun(p.form1, 0, 2, 0);
     EXPECT_EQ(p.StripText(), QStringLiteral("0:00:00"));
     p.TickAfterMs(2000);
     EXPECT_EQ(p.StripText(), QStringLiteral("0:01:58"));
@@ -247,7 +241,7 @@ TEST(StripTimerForms, AccessibleNamesCuesAndTheDefaultButton) {
     EXPECT_EQ(p.form1.focusWidget(), p.form1.Start);
 
     horae::testing::AccessibleEvents events;
-    p.Choose(0, 3, 30);
+    Choose(p.form1, 0, 3, 30);
     QTest::keyClick(p.form1.ListBox2, Qt::Key_Return);
     ASSERT_EQ(p.form1.Run().Running, 1) << "Return starts";
     ASSERT_TRUE(p.TickToStop(2000));
@@ -260,17 +254,17 @@ TEST(StripTimerForms, AccessibleNamesCuesAndTheDefaultButton) {
               "STOP");
 }
 
-TEST(StripTimerForms, StripColourFollowsTheRemainingTime) {
+TEST(StripTimerForms, StripColorFollowsTheRemainingTime) {
     struct Step {
         double afterMs;  // since the previous tick (or Start)
-        TColor colour;
+        TColor color;
     };
     struct Case {
         int minutes, seconds;
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        // Desktop colour until 3:00 is left, then lime for good.
+        // Desktop color until 3:00 is left, then lime for good.
         {3, 2, {{200, TColor::clBackground}, {1600, TColor::clBackground}, {400, TColor::clLime}}},
         {2, 0, {{200, TColor::clLime}}},
         {1, 5, {{200, TColor::clLime}, {4600, TColor::clLime}, {400, TColor::clYellow}}},
@@ -281,10 +275,10 @@ TEST(StripTimerForms, StripColourFollowsTheRemainingTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.minutes << " min " << c.seconds << " s");
         Program p;
-        p.StartRun(0, c.minutes, c.seconds);
+        StartRun(p.form1, 0, c.minutes, c.seconds);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             p.TickAfterMs(c.steps[i].afterMs);
-            EXPECT_EQ(static_cast<int>(p.StripColor()), static_cast<int>(c.steps[i].colour))
+            EXPECT_EQ(static_cast<int>(p.StripColor()), static_cast<int>(c.steps[i].color))
                 << "step " << i + 1;
         }
     }
@@ -293,7 +287,7 @@ TEST(StripTimerForms, StripColourFollowsTheRemainingTime) {
 TEST(StripTimerForms, StopShowsStopCentredAfterTheBeepAndHidesTheStripLast) {
     Program p;
     p.form1.CheckBox1->setChecked(true);
-    p.StartRun(0, 0, 2);
+    StartRun(p.form1, 0, 0, 2);
 
     struct AtBeep {
         bool form1Visible, form2Visible;
@@ -381,7 +375,7 @@ TEST(StripTimerForms, NoKeyOrClickAtTheStopWindowStartsAnotherRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Program p;
-        p.StartRun(0, 0, 1);
+        StartRun(p.form1, 0, 0, 1);
         ASSERT_TRUE(p.TickToStop());
         p.form1.activateWindow();
         ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form1; }));
@@ -400,7 +394,7 @@ TEST(StripTimerForms, StopBeepFollowsTheCheckBoxAsSetBeforeStart) {
         SCOPED_TRACE(sound ? "sound on" : "sound off");
         Program p;
         p.form1.CheckBox1->setChecked(sound);
-        p.StartRun(0, 0, 0);
+        StartRun(p.form1, 0, 0, 0);
         p.TickAfterMs(200);
         EXPECT_EQ(p.form1.Run().Running, 0);
         EXPECT_EQ(p.beeper.calls.size(), sound ? 1u : 0u);
@@ -415,7 +409,7 @@ TEST(StripTimerForms, ClosingTheStripBeforeStartHidesItUntilStart) {
     EXPECT_TRUE(p.form1.isVisible());
     EXPECT_TRUE(p.applicationWindow.isVisible());
 
-    p.StartRun(0, 1, 0);
+    StartRun(p.form1, 0, 1, 0);
     EXPECT_TRUE(p.form2.isVisible());
     EXPECT_EQ(p.form2.geometry(), TForm2::LaidGeometry());
     EXPECT_EQ(p.StripText(), Text(0));
@@ -424,7 +418,7 @@ TEST(StripTimerForms, ClosingTheStripBeforeStartHidesItUntilStart) {
 TEST(StripTimerForms, ClosingTheStripDuringARunLeavesNoEntryButStillEndsWithStop) {
     Program p;
     p.form1.CheckBox1->setChecked(true);
-    p.StartRun(0, 0, 17);
+    StartRun(p.form1, 0, 0, 17);
     p.TickAfterMs(200);
     p.form2.close();
     EXPECT_FALSE(p.form2.isVisible());
@@ -451,7 +445,7 @@ TEST(StripTimerForms, TheStripGoesBackWhenMoved) {
 TEST(StripTimerForms, AFailedStartChangesNothing) {
     Program p;
     BoxCloser closer;
-    p.StartRun(24, 1, 0);
+    StartRun(p.form1, 24, 1, 0);
 
     ASSERT_EQ(closer.boxes.size(), 1u);
     EXPECT_EQ(closer.boxes[0].text, QStringLiteral("Invalid argument to time encode."));
@@ -476,8 +470,8 @@ TEST(StripTimerForms, TaskbarButtonsAndStayOnTopFollowTheRun) {
     };
     const Step steps[] = {
         {"start-up", [] {}, {true, false}, {false, true}},
-        {"a failed Start", [&] { p.StartRun(24, 5, 0); }, {true, false}, {false, true}},
-        {"Start", [&] { p.StartRun(0, 0, 3); }, {true, false}, {false, true}},
+        {"a failed Start", [&] { StartRun(p.form1, 24, 5, 0); }, {true, false}, {false, true}},
+        {"Start", [&] { StartRun(p.form1, 0, 0, 3); }, {true, false}, {false, true}},
         {"the stop", [&] { ASSERT_TRUE(p.TickToStop()); }, {true, true}, {false, true}},
     };
     for (const Step& step : steps) {

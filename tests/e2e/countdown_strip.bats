@@ -1,6 +1,6 @@
 #!/usr/bin/env bats
 # SPDX-License-Identifier: MIT
-# The strip timer on the desktop rig: the strip along the top of the work area and its colours,
+# The strip timer on the desktop rig: the strip along the top of the work area and its colors,
 # its taskbar entries, a dock appearing at the top, the stop screen, the strip closed during a
 # run, keys at the STOP window, and a RandR size change during a run.
 
@@ -63,9 +63,9 @@ press_start() {
     rig_wait_for 10 rig_is_unmapped "$FORM1"
 }
 
-# The colour of the strip at a point well left of its centred text.
-strip_colour() { rig_pixel_at "$STRIP" 20 14; }
-strip_is() { [ "$(strip_colour)" = "$1" ]; }
+# The color of the strip at a point well left of its centred text.
+strip_color() { rig_pixel_at "$STRIP" 20 14; }
+strip_is() { [ "$(strip_color)" = "$1" ]; }
 
 strip_along_top() {
     local want
@@ -139,7 +139,7 @@ tone_heard() {
     start_strip_timer
     choose 2 0
     press_start
-    rig_wait_for 5 strip_is "$LIME" || { echo "strip $(strip_colour)" >&2; false; }
+    rig_wait_for 5 strip_is "$LIME" || { echo "strip $(strip_color)" >&2; false; }
 
     # Two entries: the program's, labelled with its title, and the strip's, untitled.
     rig_wait_for 5 taskbar_shows $'[]\n['"$APP_TITLE"']'
@@ -174,13 +174,13 @@ tone_heard() {
     press_start
     rig_wait_for 5 strip_is "$YELLOW"
 
-    # Within the last 15 s the strip changes colour at every tick: sample it at uneven times.
+    # Within the last 15 s the strip changes color at every tick: sample it at uneven times.
     sleep 3
-    local seen_red=0 seen_yellow=0 colour i
+    local seen_red=0 seen_yellow=0 color i
     for ((i = 0; i < 30 && (seen_red == 0 || seen_yellow == 0); i++)); do
-        colour=$(strip_colour)
-        [ "$colour" = "$RED" ] && seen_red=1
-        [ "$colour" = "$YELLOW" ] && seen_yellow=1
+        color=$(strip_color)
+        [ "$color" = "$RED" ] && seen_red=1
+        [ "$color" = "$YELLOW" ] && seen_yellow=1
         sleep "0.0$((RANDOM % 10))"
     done
     ((seen_red && seen_yellow)) || { echo "red $seen_red, yellow $seen_yellow" >&2; false; }

@@ -97,7 +97,7 @@ longest_busy() {
         END { stretch(prev < to ? prev : to); print int(max / 1000), int(blind / 1000) }' "$1"
 }
 
-# longest_still FILE FROM_US TO_US: "ms at_us blind_ms": the longest time without a colour change
+# longest_still FILE FROM_US TO_US: "ms at_us blind_ms": the longest time without a color change
 # seen, when it began, and the longest gap in the watch's readings.
 longest_still() {
     awk -v from="$2" -v to="$3" '
@@ -167,7 +167,7 @@ stopped_on_top() { rig_has_state "$WID" _NET_WM_STATE_ABOVE; }
     rig_running "$(pid_writing "$watch")"
     rig_running "$WATCHER"
 
-    # In the last 16 s the panel changes colour at every tick (200 ms); a beep holds a tick for
+    # In the last 16 s the panel changes color at every tick (200 ms); a beep holds a tick for
     # at most its length + 50 ms. After the stop the thread is free again within the stop
     # beep's 500 ms + 50 ms. The watches see a busy machine's stalls of their own as gaps, not
     # as stillness or a busy thread.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the programs show of themselves to the desktop: their icon from the icon theme or built
-// in, and the toolkit's own texts in the user's language.
+// in, set once the first window has been painted, and the toolkit's own texts in the user's
+// language.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,6 +17,9 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/shell/application.h"
 
@@ -59,23 +63,35 @@ class ProgramIconTest : public ::testing::Test {
     QString savedTheme_;
 };
 
-TEST_F(ProgramIconTest, TheThemesIconElseTheBuiltInOne) {
-    const QIcon themed = Application::ProgramIcon(QStringLiteral("org.horae.Clock"));
-    EXPECT_EQ(themed.name(), QStringLiteral("org.horae.Clock"));
-    EXPECT_EQ(themed.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
-
+// The built-in icon at once; the step left for after the first paint puts the theme's in its
+// place where the theme has one.
+TEST_F(ProgramIconTest, BuiltInAtOnceThenTheThemesWhereItHasOne) {
     for (const char* id : kDesktopIds) {
-        if (QLatin1String(id) == QLatin1String("org.horae.Clock")) continue;
-        const QIcon builtIn = Application::ProgramIcon(QString::fromLatin1(id));
-        EXPECT_TRUE(builtIn.name().isEmpty()) << id << " is not in the theme";
+        const QString name = QString::fromLatin1(id);
+        const std::function<void()> themeIcon = Application::UseProgramIcon(*qApp, name);
+        const QIcon builtIn = qApp->windowIcon();
+        EXPECT_TRUE(builtIn.name().isEmpty()) << id;
         EXPECT_EQ(builtIn.availableSizes(),
                   (QList<QSize>{{128, 128}, {16, 16}, {32, 32}, {48, 48}, {64, 64}}))
             << id;
         const QImage drawn = builtIn.pixmap(16).toImage();
         EXPECT_NE(drawn.pixelColor(8, 8), drawn.pixelColor(0, 0)) << id << " draws something";
+
+        themeIcon();
+        if (name == QLatin1String("org.horae.Clock")) {
+            EXPECT_EQ(qApp->windowIcon().name(), name);
+            EXPECT_EQ(qApp->windowIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+        } else {
+            EXPECT_TRUE(qApp->windowIcon().name().isEmpty()) << id << " is not in the theme";
+            EXPECT_EQ(qApp->windowIcon().availableSizes().size(), 5) << id;
+        }
     }
 
-    EXPECT_TRUE(Application::ProgramIcon(QStringLiteral("org.horae.Nothing")).isNull());
+    const std::function<void()> none = Application::UseProgramIcon(*qApp, "org.horae.Nothing");
+    EXPECT_TRUE(qApp->windowIcon().isNull());
+    none();
+    EXPECT_TRUE(qApp->windowIcon().isNull());
+    qApp->setWindowIcon(QIcon());
 }
 
 // The first paint does not wait for the theme: the built-in icon until the first window has
@@ -84,7 +100,7 @@ TEST_F(ProgramIconTest, TheThemesIconTakesOverOnceAWindowIsShown) {
     for (const bool themed : {true, false}) {
         const QString name =
             QString::fromLatin1(themed ? "org.horae.Clock" : "org.horae.Countdown");
-        Application::UseProgramIcon(*qApp, name);
+        Application::RunAfterFirstPaint(*qApp, {Application::UseProgramIcon(*qApp, name)});
         EXPECT_TRUE(qApp->windowIcon().name().isEmpty()) << name.toStdString();
         EXPECT_EQ(qApp->windowIcon().availableSizes().size(), 5) << name.toStdString();
         QCoreApplication::processEvents();
@@ -103,6 +119,42 @@ TEST_F(ProgramIconTest, TheThemesIconTakesOverOnceAWindowIsShown) {
         }
         qApp->setWindowIcon(QIcon());
     }
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST(AfterFirstPaint, StepsRunInTheirOrderOnceTheFirstWindowIsPaintedAndOnlyThen) {
+    QWidget window;
+    const PaintCounter counter(&window);
+    std::vector<std::string> ran;  // each step, with whether the window had been painted
+    const auto step = [&](const char* name) {
+        return [&ran, &counter, name] {
+            ran.push_back(std::string(name) + (counter.paints > 0 ? " after" : " before"));
+        };
+    };
+    Application::RunAfterFirstPaint(*qApp, {step("icon"), step("trim")});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.empty()) << "no window shown yet";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"icon after", "trim after"}));
+
+    QWidget second;
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    QTest::qWait(50);
+    EXPECT_EQ(ran.size(), 2u) << "once only";
 }
 
 // Shows the error box and gives the text of its OK button, which it clicks.

@@ -177,6 +177,18 @@ class XProbe {
         xcb_flush(c_);
     }
 
+    // Writes a 32-bit property as a window manager would (empty: deletes it); done when it
+    // returns.
+    void SetProperty32(xcb_window_t w, const char* property, xcb_atom_t type,
+                       const std::vector<std::uint32_t>& values) const {
+        if (values.empty())
+            xcb_delete_property(c_, w, Atom(property));
+        else
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom(property), type, 32,
+                                static_cast<std::uint32_t>(values.size()), values.data());
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
   private:
     template <class T>
     static std::unique_ptr<T, decltype(&std::free)> Own(T* reply) {
@@ -392,6 +404,37 @@ TEST_F(Centring, AMinimisedWindowComesBackCentredAndNormal) {
         EXPECT_EQ(probe.ClientGeometry(id).size(), QSize(400, 250));
         EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
     }
+}
+
+TEST_F(Centring, AFrameReportedOnlyLaterRedoesTheOuterSizeAndTheCentring) {
+    // A shown window whose frame the window manager has not reported (yet): sized and centred
+    // as if frameless, then again by the frame once it is reported.
+    const QSize outerSize(400, 250);
+    QWidget window;
+    window.resize(outerSize);
+    window.move(30, 40);
+    ShowAndWait(window);
+    const xcb_window_t id = XId(window);
+    const std::vector<std::uint32_t> extents =
+        probe.Property32(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    ASSERT_EQ(extents.size(), 4u);
+    ASSERT_GT(extents[2], 0u) << "a frame with a title bar";
+
+    probe.SetProperty32(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, {});
+    SetOuterSize(&window, outerSize);
+    CenterOnPrimaryScreen(&window);
+    Settle();
+    ASSERT_TRUE(probe.Property32(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).empty())
+        << "the window manager wrote the frame again by itself";
+    EXPECT_EQ(probe.ClientGeometry(id).size(), outerSize) << "sized as if frameless meanwhile";
+    probe.SetProperty32(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, extents);
+
+    QRect outer;
+    EXPECT_TRUE(WaitFor([&] {
+        outer = probe.OuterGeometry(id);
+        return outer == QRect(CentredFrame(probe.ScreenSize(), outerSize), outerSize);
+    })) << "frame at "
+        << outer.x() << "," << outer.y() << " size " << outer.width() << "x" << outer.height();
 }
 
 // --- Work area -------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The platform layer without a desktop: title rule, fonts and colours, the display panel, the
+// The platform layer without a desktop: title rule, fonts and colors, the display panel, the
 // digit lists, the error box and the guard, regional settings on a locale change, the beep
 // without a sound server, and the window-manager calls as far as Qt sees them.
 #include <gtest/gtest.h>
@@ -63,6 +63,7 @@ TEST(TitleFromPath, FileNameCutAtFirstDotRestLowered) {
         {"cOUNT.Down.exe", "count"},
         {"./build.d/apps/CountDown", "Countdown"},  // a dot in a directory cuts nothing
         {"/opt/x/.hidden", ""},
+        {"/usr/bin/", ""},  // no file name
         {"X", "X"},
         {"", ""},
     };
@@ -78,7 +79,7 @@ TEST(Application, TitleIsTheTestProgramsName) {
     EXPECT_EQ(QApplication::keyboardInputInterval(), 500);
 }
 
-// --- Design fonts and colours ----------------------------------------------------------------
+// --- Design fonts and colors ------------------------------------------------------------------
 
 TEST(DesignFont, FamiliesResolveToTheirMetricStandIns) {
     const struct {
@@ -100,13 +101,13 @@ TEST(DesignFont, FamiliesResolveToTheirMetricStandIns) {
     }
 }
 
-TEST(ToQColor, NamedAndSystemColours) {
+TEST(ToQColor, NamedAndSystemColors) {
     EXPECT_EQ(ToQColor(TColor::clAqua), QColor(0, 255, 255));
     EXPECT_EQ(ToQColor(TColor::clRed), QColor(255, 0, 0));
     EXPECT_EQ(ToQColor(TColor::clYellow), QColor(255, 255, 0));
     EXPECT_EQ(ToQColor(TColor::clLime), QColor(0, 255, 0));
     EXPECT_EQ(ToQColor(TColor::clGreen), QColor(0, 128, 0));
-    // Fixed, whatever the theme: black text on the forms' light colours, a white desktop.
+    // Fixed, whatever the theme: black text on the forms' light colors, a white desktop.
     EXPECT_EQ(ToQColor(TColor::clWindowText), QColor(0, 0, 0));
     EXPECT_EQ(ToQColor(TColor::clBackground), QColor(255, 255, 255));
 }
@@ -148,7 +149,7 @@ TEST(GrownPixelSize, GrowsInProportionToThePanelHeight) {
 
 // --- Display panel ---------------------------------------------------------------------------
 
-// The rectangle of pixels that differ from the fill colour.
+// The rectangle of pixels that differ from the fill color.
 QRect InkBox(const QImage& image, QColor fill) {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
@@ -171,7 +172,7 @@ QImage Render(DisplayPanel& panel) {
     return image;
 }
 
-TEST(DisplayPanel, FillsWithItsColourAndCentresTheCaptionOnTheWBox) {
+TEST(DisplayPanel, FillsWithItsColorAndCentresTheCaptionOnTheWBox) {
     DisplayPanel panel;
     panel.resize(300, 120);
     panel.setFont(DesignFont(QStringLiteral("Times New Roman"), 60, true));
@@ -261,7 +262,7 @@ TEST(DisplayPanel, AfterEachChangeItsLayoutIsThatOfAPanelMadeThatWay) {
     }
 }
 
-TEST(DisplayPanel, FontColourAndAccessibleName) {
+TEST(DisplayPanel, FontColorAndAccessibleName) {
     DisplayPanel panel;
     panel.resize(200, 60);
     panel.setFont(DesignFont(QStringLiteral("Times New Roman"), 40, true));
@@ -302,7 +303,7 @@ class PaintCounter : public QObject {
     }
 };
 
-TEST(DisplayPanel, SettingAnEqualCaptionOrColourRepaintsNothing) {
+TEST(DisplayPanel, SettingAnEqualCaptionOrColorRepaintsNothing) {
     DisplayPanel panel;
     panel.resize(200, 60);
     panel.SetCaption(QStringLiteral("0:00:00"));
@@ -322,7 +323,7 @@ TEST(DisplayPanel, SettingAnEqualCaptionOrColourRepaintsNothing) {
     EXPECT_TRUE(WaitFor([&] { return counter.paints > 0; }, 2000)) << "caption changed";
     counter.paints = 0;
     panel.SetColor(TColor::clYellow);
-    EXPECT_TRUE(WaitFor([&] { return counter.paints > 0; }, 2000)) << "colour changed";
+    EXPECT_TRUE(WaitFor([&] { return counter.paints > 0; }, 2000)) << "color changed";
     EXPECT_EQ(panel.Color(), TColor::clYellow);
 }
 

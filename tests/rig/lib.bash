@@ -400,7 +400,7 @@ rig_pixel_at() {
 }
 
 # rig_watch_pixel X Y SECONDS: starts the pixel_watch tool on that point of the screen and prints
-# the file it writes to: "wall_clock_us r g b" at each change of colour, read every 5 ms, and
+# the file it writes to: "wall_clock_us r g b" at each change of color, read every 5 ms, and
 # "wall_clock_us r g b previous_reading_us" for a reading after a gap of more than 100 ms.
 rig_watch_pixel() {
     local tool

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // pixel_watch X Y SECONDS: watches one pixel of the screen every 5 ms for SECONDS and prints a
-// line "wall_clock_us r g b" whenever its colour changes (the first reading included), so
+// line "wall_clock_us r g b" whenever its color changes (the first reading included), so
 // that a test can see from outside how regularly a program repaints. A reading that comes more
 // than 100 ms after the one before (the watch itself held up on a busy machine) is printed too,
 // as "wall_clock_us r g b previous_reading_us": nothing is known of the pixel in between.

@@ -12,6 +12,11 @@ setup() {
 
 teardown() {
     rig_cleanup
+    # A rig a failed test started beside ours.
+    local d
+    for d in "$BATS_TEST_TMPDIR"/*/; do
+        [[ ! -s $d/pids ]] || "$HORAE_SOURCE_DIR/tests/rig/rig" stop "$d" >/dev/null || true
+    done
 }
 
 @test "the display is 1280x800 and the window manager shows its taskbar at the bottom" {
@@ -190,9 +195,22 @@ offset_near() {
 }
 
 @test "the session bus is the rig's own and answers" {
-    [[ $DBUS_SESSION_BUS_ADDRESS == "unix:path="*/socket ]]
-    [[ $DBUS_SESSION_BUS_ADDRESS != *"$(dirname "$XDG_RUNTIME_DIR")"* ]] ||
-        [[ $DBUS_SESSION_BUS_ADDRESS == *"$HORAE_RIG_DIR"* ]]
+    [[ $DBUS_SESSION_BUS_ADDRESS == "unix:path=$HORAE_RIG_DIR/bus/socket" ||
+        $DBUS_SESSION_BUS_ADDRESS == unix:path=/tmp/horae-rig-bus.*/socket ]]
     dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply / \
         org.freedesktop.DBus.GetId | grep -q string
+}
+
+@test "rig start takes the display number or range it is given, and says when it is taken" {
+    local rig=$HORAE_SOURCE_DIR/tests/rig/rig ours=${DISPLAY#:} other=$BATS_TEST_TMPDIR/other
+    run "$rig" start "$other" --display "$ours"
+    [ "$status" -eq 1 ]
+    [ "$output" = "rig: display :$ours is taken" ]
+    [ ! -e "$other/pids" ]
+    # A range well above the numbers a rig takes by itself.
+    local first=$((ours + 50)) n
+    RIG_DISPLAY=$first-$((first + 10)) "$rig" start "$other"
+    n=$(sed -n 's/^DISPLAY=://p' "$other/env")
+    "$rig" stop "$other"
+    ((n >= first && n <= first + 10))
 }

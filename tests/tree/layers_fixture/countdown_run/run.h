@@ -1,4 +1,7 @@
 #pragma once
+#include <pulse/sample.h>
+#include <xcb/xproto.h>
+
 #include <QWidget>
 #include <vector>
 

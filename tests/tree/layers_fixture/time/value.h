@@ -1,2 +1,7 @@
 #pragma once
+#include <langinfo.h>
+#include <time.h>
+
+#include <QtCore/QString>
+
 #include "platform/shell/app.h"

@@ -1,3 +1,5 @@
+#include <xcb/xcb.h>
+
 #include <cstdlib>
 
 #include "apps/countdown/Unit1.h"

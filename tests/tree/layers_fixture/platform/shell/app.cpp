@@ -1,3 +1,8 @@
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QWidget>
 #include <clocale>
 #include <cstdlib>
 

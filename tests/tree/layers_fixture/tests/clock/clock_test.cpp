@@ -1,3 +1,6 @@
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
 #include <clocale>
 
 #include "apps/clock/Unit1.h"
