@@ -139,6 +139,8 @@ void TForm1::Stopped() {
     Panel1->Announce();
     hp::SetStayOnTop(this, true);
     raise();
+    // Seen on another workspace too.
+    hp::SetUrgent(this);
     SetListsEnabled(true);
     SelectFirstItems();
     Start->setEnabled(true);

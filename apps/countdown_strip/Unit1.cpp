@@ -133,6 +133,7 @@ void TForm1::Stopped() {
     show();
     raise();
     activateWindow();
+    hp::SetUrgent(this);
     Panel1->Announce();
     Form2->hide();
 }

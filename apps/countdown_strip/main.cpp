@@ -6,7 +6,8 @@
 #include "time/clock.h"
 
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv, {"org.horae.CountdownStrip", "countdown_strip"});
+    horae::platform::Application app(argc, argv,
+                                     {"org.horae.CountdownStrip", "countdown_strip", true});
     horae::RunClock clock;
     horae::platform::PulseBeeper beeper;
     StripProgram program(clock, beeper, horae::platform::Application::Settings());

@@ -20,13 +20,16 @@ struct PlatformChoice {
 };
 
 // chosen: the user's QT_QPA_PLATFORM (empty when unset); display: DISPLAY; x11 and wayland:
-// whether an X11 or a Wayland display answers a connection.
+// whether an X11 or a Wayland display answers a connection; topLayer: the program has a strip
+// for the compositor's top layer, the compositor offers layer-shell, and the window manager of
+// its XWayland cannot keep a window above the others (then native Wayland serves it better).
 PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display, bool x11,
-                              bool wayland);
+                              bool wayland, bool topLayer = false);
 
 // Applies the choice for this process: sets QT_QPA_PLATFORM, prints the notice prefixed by the
-// program's name, and ends the process with status 1 when there is no display.
-void ChoosePlatformForProcess(const char* programPath);
+// program's name, and ends the process with status 1 when there is no display. stripOnTopLayer:
+// the program has a strip for the compositor's top layer.
+void ChoosePlatformForProcess(const char* programPath, bool stripOnTopLayer = false);
 
 // Running natively on Wayland, where a window can neither stay on top nor place itself nor be
 // only a taskbar entry.
