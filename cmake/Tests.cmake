@@ -9,13 +9,16 @@
 #
 # The rig is a CTest fixture started once per ctest run; tests that use it hold the desktop lock,
 # so no two of them share the screen at once. A second rig runs Openbox with a tint2 taskbar
-# (fixture rig_openbox, lock desktop_openbox) and a third KWin with a tint2 panel at the top
-# (rig_kwin, desktop_kwin); two Wayland compositors with XWayland (tests/rig/compositor) are
-# desktops of their own: sway (compositor_sway, desktop_sway) and weston (compositor_weston,
-# desktop_weston). Each runs its tests beside the others'.
+# (fixture rig_openbox, lock desktop_openbox), so that its tests run beside the first's. A third
+# plays through PipeWire (with WirePlumber and pipewire-pulse) instead of PulseAudio (fixture
+# rig_pipewire, lock desktop_pipewire), for the tone checks under both servers. A fourth runs
+# KWin with a tint2 panel at the top (rig_kwin, desktop_kwin); two Wayland compositors with
+# XWayland (tests/rig/compositor) are desktops of their own: sway (compositor_sway,
+# desktop_sway) and weston (compositor_weston, desktop_weston).
 set(HORAE_RIG_DIR ${CMAKE_BINARY_DIR}/rig)
 set(HORAE_RIG_ENV_FILE ${HORAE_RIG_DIR}/env)
 set(HORAE_RIG_OPENBOX_DIR ${CMAKE_BINARY_DIR}/rig-openbox)
+set(HORAE_RIG_PIPEWIRE_DIR ${CMAKE_BINARY_DIR}/rig-pipewire)
 set(HORAE_RIG_KWIN_DIR ${CMAKE_BINARY_DIR}/rig-kwin)
 set(HORAE_LINK_GRAPH ${CMAKE_BINARY_DIR}/layers/links.txt)
 
@@ -45,9 +48,22 @@ function(horae_widget_gtest target)
         PROPERTIES LABELS widget ${environment})
 endfunction()
 
-# horae_rig_gtest(TARGET): the gtest cases of a TARGET built on qt_test_main, on the rig's display.
+# horae_rig_gtest(TARGET [SOUND pipewire FILTER GTEST_FILTER]): the gtest cases of a TARGET built
+# on qt_test_main, on the rig's display; with SOUND pipewire, the cases FILTER picks again on the
+# PipeWire rig, named FOLDER.pipewire.Suite.Case.
 function(horae_rig_gtest target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOUND;FILTER" "")
     _horae_test_prefix(prefix)
+    if(arg_SOUND)
+        if(NOT arg_SOUND STREQUAL "pipewire" OR NOT arg_FILTER)
+            message(FATAL_ERROR "${target}: SOUND pipewire needs a FILTER")
+        endif()
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${prefix}pipewire.
+            TEST_FILTER ${arg_FILTER}
+            PROPERTIES LABELS rig FIXTURES_REQUIRED rig_pipewire RESOURCE_LOCK desktop_pipewire
+                       ENVIRONMENT "HORAE_RIG_ENV=${HORAE_RIG_PIPEWIRE_DIR}/env")
+        return()
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${prefix}
         PROPERTIES LABELS rig FIXTURES_REQUIRED rig RESOURCE_LOCK desktop
                    ENVIRONMENT "HORAE_RIG_ENV=${HORAE_RIG_ENV_FILE}")
@@ -59,14 +75,15 @@ function(horae_unit_test name)
     set_tests_properties(${name} PROPERTIES LABELS unit)
 endfunction()
 
-# horae_rig_test(NAME [WM openbox|kwin|sway|weston] COMMAND...): a command run on the rig (the
-# Openbox or KWin rig, or the sway or weston desktop, with WM), with that desktop's environment
+# horae_rig_test(NAME [WM openbox|kwin|sway|weston | SOUND pipewire] COMMAND...): a command run
+# on the rig (the Openbox or KWin rig, or the sway or weston desktop, with WM; the PipeWire rig
+# with SOUND pipewire), with that desktop's environment
 # and HORAE_BUILD_DIR (where the programs are) set.
 function(horae_rig_test name)
     _horae_add_rig_test(${name} rig ${ARGN})
 endfunction()
 
-# horae_e2e_test(NAME [WM openbox] COMMAND...): an end-to-end run of the programs on the rig, as
+# horae_e2e_test(NAME [WM openbox | SOUND pipewire] COMMAND...): an end-to-end run of the programs on the rig, as
 # horae_rig_test.
 function(horae_e2e_test name)
     _horae_add_rig_test(${name} e2e ${ARGN})
@@ -97,6 +114,15 @@ function(_horae_add_rig_test name label)
             message(FATAL_ERROR "${name}: no rig with the window manager ${wm}")
         endif()
         set(lock desktop_${wm})
+        list(REMOVE_AT command 0 1)
+    elseif(first STREQUAL "SOUND")
+        list(GET command 1 sound)
+        if(NOT sound STREQUAL "pipewire")
+            message(FATAL_ERROR "${name}: no rig with the sound server ${sound}")
+        endif()
+        set(env_file ${HORAE_RIG_PIPEWIRE_DIR}/env)
+        set(fixture rig_pipewire)
+        set(lock desktop_pipewire)
         list(REMOVE_AT command 0 1)
     endif()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/rig/with-rig ${env_file} ${command})

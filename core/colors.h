@@ -8,7 +8,16 @@
 
 namespace horae {
 
-enum class TColor { clAqua, clRed, clYellow, clLime, clGreen, clWindowText, clBackground };
+enum class TColor {
+    clAqua,
+    clRed,
+    clYellow,
+    clLime,
+    clGreen,
+    clSilver,
+    clWindowText,
+    clBackground
+};
 
 struct Rgb {
     std::uint8_t red, green, blue;
@@ -28,6 +37,8 @@ constexpr std::optional<Rgb> FixedRgb(TColor color) {
             return Rgb{0, 255, 0};
         case TColor::clGreen:
             return Rgb{0, 128, 0};
+        case TColor::clSilver:
+            return Rgb{192, 192, 192};
         case TColor::clWindowText:
         case TColor::clBackground:
             return std::nullopt;

@@ -2,6 +2,7 @@
 #include "countdown_run/countdown_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "time/time_text.h"
@@ -31,6 +32,11 @@ bool Holds(const ColorRule& rule, TimeValue remaining, std::int32_t tickCount) {
     return false;
 }
 
+// Which of two turns, a second each, the time since `from` falls in: 0 (the first) or 1.
+int Turn(TimeValue from, TimeValue now) {
+    return static_cast<int>(std::floor((now - from) * 86'400.0)) % 2 != 0 ? 1 : 0;
+}
+
 }  // namespace
 
 CountdownRun::CountdownRun(Clock& clock, Beeper& beeper, CountdownView& view,
@@ -52,6 +58,14 @@ void CountdownRun::SetDuration(int hours, int minutes, int seconds) {
     duration_ = MakeTime(hours_, minutes_, seconds_, 0);
 }
 
+void CountdownRun::SetDuration(TimeValue duration) {
+    duration_ = std::clamp(duration, 0.0, 1.0);
+    const auto whole = static_cast<std::int64_t>(duration_ * 86'400.0);
+    hours_ = static_cast<std::uint16_t>(whole / 3600);
+    minutes_ = static_cast<std::uint16_t>(whole / 60 % 60);
+    seconds_ = static_cast<std::uint16_t>(whole % 60);
+}
+
 TimeValue CountdownRun::RestartAndShowZero() {
     startTime_ = clock_.Now();
     const TimeValue since = clock_.Now() - startTime_;
@@ -67,11 +81,19 @@ void CountdownRun::Begin() {
     running_ = 1;
     announcedMarks_ = 0;
     preparedMarks_ = 0;
+    EndPauseAndOvertime();
 }
 
 void CountdownRun::Reset() {
     RestartAndShowZero();
     running_ = 0;
+    EndPauseAndOvertime();
+}
+
+void CountdownRun::EndPauseAndOvertime() {
+    if (paused_) view_.ShowPaused(false);
+    paused_ = false;
+    endedAt_.reset();
 }
 
 void CountdownRun::Halt() { running_ = 0; }
@@ -94,8 +116,69 @@ void CountdownRun::PrepareForTones() {
     }
 }
 
-void CountdownRun::Tick() {
+void CountdownRun::Pause() {
+    if (running_ != 1 || paused_) return;
+    paused_ = true;
+    pausedAt_ = pauseTurnsFrom_ = clock_.Now();
+    elapsed_ = pausedAt_ - startTime_;
+    view_.ShowPaused(true);
+    view_.ShowText(kPausedCaption);
+}
+
+void CountdownRun::Resume() {
+    if (running_ != 1 || !paused_) return;
+    paused_ = false;
+    // The time paused is left out of Elapsed from here on.
+    startTime_ += clock_.Now() - pausedAt_;
+    view_.ShowPaused(false);
+    view_.ShowText(DurationText(Remaining(), settings_));
+}
+
+void CountdownRun::AddTime(TimeValue delta) {
     if (running_ != 1) return;
+    const TimeValue now = clock_.Now();
+    const TimeValue elapsed = paused_ ? elapsed_ : now - startTime_;
+    duration_ = std::clamp(duration_ + delta, elapsed, elapsed + 1.0);
+    const TimeValue remaining = duration_ - elapsed;
+
+    const TimeValue oneSecond = MakeTime(0, 0, 1, 0);
+    const std::size_t marks = rules_.reminderMarks.size();
+    for (std::size_t i = 0; i < marks; ++i) {
+        if (remaining < rules_.reminderMarks[i] + oneSecond) continue;
+        const std::uint32_t bit = std::uint32_t{1} << (i % 32);
+        announcedMarks_ &= ~bit;
+        preparedMarks_ &= ~bit;
+    }
+    if (remaining >= MakeTime(0, 0, kPrepareLeadSeconds + 1, 0))
+        preparedMarks_ &= ~(std::uint32_t{1} << (marks % 32));
+
+    // A paused run shows the new time for a whole turn.
+    if (paused_) pauseTurnsFrom_ = now - oneSecond;
+    view_.ShowText(DurationText(remaining, settings_));
+}
+
+void CountdownRun::ShowPausedTick() {
+    if (Turn(pauseTurnsFrom_, clock_.Now()) == 0)
+        view_.ShowText(kPausedCaption);
+    else
+        view_.ShowText(DurationText(Remaining(), settings_));
+}
+
+void CountdownRun::ShowOvertimeTick() {
+    const TimeValue now = clock_.Now();
+    if (Turn(*endedAt_, now) == 0) return view_.ShowOvertime(kStopCaption);
+    std::string since = "+";  // appended: GCC 12 sees a false overlap in "+" + text at -O3
+    since += DurationText(now - *endedAt_, settings_);
+    view_.ShowOvertime(since);
+}
+
+void CountdownRun::Tick() {
+    if (endedAt_) ShowOvertimeTick();
+    if (running_ != 1) return;
+    if (paused_) {
+        ShowPausedTick();
+        return;
+    }
     elapsed_ = clock_.Now() - startTime_;
     view_.ShowText(DurationText(Remaining(), settings_));
     if (rules_.baseColor) view_.ShowColor(*rules_.baseColor);
@@ -121,6 +204,7 @@ void CountdownRun::Tick() {
     if (elapsed_ >= duration_) {
         view_.Stopped();
         running_ = 0;
+        if (overtime_) endedAt_ = startTime_ + duration_;
     }
 }
 

@@ -3,20 +3,26 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <string>
 
 #include "apps/contact_address.h"
+#include "countdown_run/notices.h"
 #include "countdown_run/rules.h"
 #include "platform/display/display_panel.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/run_keys.h"
 #include "platform/forms/widgets.h"
 #include "platform/shell/application.h"
 #include "platform/wm/window_manager.h"
+#include "time/time_input.h"
 
 using horae::TColor;
 namespace hp = horae::platform;
@@ -26,6 +32,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       beeper_(beeper),
+      settings_(settings),
       run_(clock, beeper, *this, horae::FullWindowRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Timer - Morvane (E-mail: " HORAE_CONTACT_ADDRESS ")"));
@@ -84,10 +91,19 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
     hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     hp::ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     hp::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    AwakeTimer = new QTimer(this);
+    AwakeTimer->setSingleShot(true);
+    AwakeTimer->setInterval(horae::kAwakeAfterStopMs);
+    hp::ConnectHandler(AwakeTimer, &QTimer::timeout, this, &TForm1::AwakeTimerTimer);
 
     hp::Application::Guard(this, [this] { FormCreate(); });
     Timer1->start();
     hp::CenterOnPrimaryScreen(this);
+}
+
+void TForm1::UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock) {
+    desktop_ = &desktop;
+    wallClock_ = &wallClock;
 }
 
 void TForm1::FormCreate() {
@@ -105,6 +121,11 @@ void TForm1::StartClick() {
     Button1->setEnabled(true);
     Start->setEnabled(false);
     run_.Begin();
+    AwakeTimer->stop();
+    if (desktop_) desktop_->KeepScreenAwake();
+    if (silence_.Started(SoundOn())) NotifySilence();
+    // Connects now, so that a sound server that does not answer is known at the Start.
+    if (SoundOn()) beeper_.Prepare();
     hp::SetStayOnTop(this, false);
     hp::SetSkipTaskbar(this, true);
 }
@@ -115,9 +136,23 @@ void TForm1::Button1Click() {
     Button1->setEnabled(false);
     Start->setEnabled(true);
     run_.Reset();
+    silence_.Ended();
+    if (desktop_) desktop_->LetScreenSleep();
 }
 
 void TForm1::Timer1Timer() { run_.Tick(); }
+
+void TForm1::AwakeTimerTimer() {
+    if (desktop_) desktop_->LetScreenSleep();
+}
+
+void TForm1::SoundServerAnswered(bool answers) {
+    if (silence_.Answered(answers)) NotifySilence();
+}
+
+void TForm1::NotifySilence() {
+    if (desktop_) desktop_->Notify(horae::kSilentSummary, horae::kSilentBody);
+}
 
 void TForm1::ShowText(const std::string& text) { Panel1->SetCaption(QString::fromStdString(text)); }
 
@@ -130,9 +165,14 @@ void TForm1::Announce() { Panel1->Announce(); }
 void TForm1::Stopped() {
     // Back in the normal state (a minimised window returns), centred, above everything. The
     // stop screen is painted as soon as the window is asked to the centre: staying on top
-    // waits for several window-manager replies, and the beep holds the thread.
-    showNormal();
-    hp::CenterOnPrimaryScreen(this);
+    // waits for several window-manager replies, and the beep holds the thread. A full-screen
+    // window stays full screen where it is.
+    if (windowState() & Qt::WindowFullScreen) {
+        setWindowState(Qt::WindowFullScreen);
+    } else {
+        showNormal();
+        hp::CenterOnPrimaryScreen(this);
+    }
     ShowColor(TColor::clRed);
     ShowText("STOP");
     Panel1->repaint();
@@ -145,8 +185,71 @@ void TForm1::Stopped() {
     SelectFirstItems();
     Start->setEnabled(true);
     Button1->setEnabled(false);
+    silence_.Ended();
+    if (desktop_)
+        desktop_->Notify(horae::kStopSummary,
+                         horae::StopNoticeBody(run_.Duration, wallClock_->Now(), settings_));
+    AwakeTimer->start();
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     hp::SetSkipTaskbar(this, true);
+}
+
+void TForm1::ShowPaused(bool paused) {
+    // Silver, which no rule shows, with black digits: still at a glance, from the back of a room.
+    if (paused) {
+        colorBeforePause_ = Panel1->Color();
+        Panel1->SetColor(TColor::clSilver);
+    } else {
+        Panel1->SetColor(colorBeforePause_);
+    }
+}
+
+void TForm1::ShowOvertime(const std::string& caption) {
+    Panel1->SetCaption(QString::fromStdString(caption));
+}
+
+void TForm1::ApplyCommandLine(const horae::TimerOptions& options) {
+    if (options.sound) CheckBox1->setChecked(*options.sound);
+    run_.SetOvertime(options.overtime);
+    if (!options.durationSeconds && !options.until) return;
+    // A wait until a time of day is fixed now, to the millisecond; the lists show its seconds.
+    const std::optional<double> exact =
+        options.until ? std::optional<double>(std::max(0.0, horae::SecondsUntil(*options.until)))
+                      : std::nullopt;
+    const long seconds = exact ? static_cast<long>(*exact) : *options.durationSeconds;
+    ListBox1->SelectIndex(static_cast<int>(seconds / 3600));
+    ListBox2->SelectIndex(static_cast<int>(seconds / 60 % 60));
+    ListBox3->SelectIndex(static_cast<int>(seconds % 60));
+    hp::Application::Guard(this, [&] {
+        StartClick();
+        if (exact) run_.SetDuration(*exact / 86'400.0);
+    });
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    using hp::RunKey;
+    const std::optional<RunKey> key = hp::RunKeyOf(*event);
+    const bool running = run_.Running == 1;
+    const bool fullScreen = windowState() & Qt::WindowFullScreen;
+    if (!key ||
+        (!running && (key == RunKey::kPause || key == RunKey::kMore || key == RunKey::kLess)) ||
+        (key == RunKey::kLeaveFullScreen && !fullScreen)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    hp::Application::Guard(this, [&] {
+        switch (*key) {
+            case RunKey::kPause:
+                return run_.Paused() ? run_.Resume() : run_.Pause();
+            case RunKey::kMore:
+            case RunKey::kLess:
+                return run_.AddTime((key == RunKey::kMore ? 60 : -60) / 86'400.0);
+            case RunKey::kFullScreen:
+            case RunKey::kLeaveFullScreen:
+                // On the screen the window is on; the panel and its digits grow with it.
+                return setWindowState(windowState() ^ Qt::WindowFullScreen);
+        }
+    });
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

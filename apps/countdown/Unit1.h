@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "core/beeper.h"
+#include "core/desktop.h"
+#include "countdown_run/command_line.h"
 #include "countdown_run/countdown_run.h"
 #include "countdown_run/countdown_view.h"
+#include "countdown_run/notices.h"
 #include "time/clock.h"
 #include "time/regional_settings.h"
 
 class QCheckBox;
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QResizeEvent;
@@ -43,16 +47,29 @@ class TForm1 : public QWidget, public horae::CountdownView {
     TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::RegionalSettings& settings,
            QWidget* parent = nullptr);
 
+    // The desktop kept awake and notified through desktop, the notices' times read from
+    // wallClock; without them the form asks nothing of the desktop.
+    void UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock);
+
     void FormCreate();
     void StartClick();
     void Button1Click();
     void Timer1Timer();
+    void AwakeTimerTimer();
+    // What the beeper found of the sound server, on this thread: a Start with the sound on tells
+    // the desktop when none answers.
+    void SoundServerAnswered(bool answers);
+    // What the command line asked for: the sound switch, the count past the end, and a run
+    // started at once (its duration selected in the lists, then Start as if clicked).
+    void ApplyCommandLine(const horae::TimerOptions& options);
 
     void ShowText(const std::string& text) override;
     void ShowColor(horae::TColor color) override;
     bool SoundOn() override;
     void Stopped() override;
     void Announce() override;
+    void ShowPaused(bool paused) override;
+    void ShowOvertime(const std::string& caption) override;
 
     horae::CountdownRun& Run() { return run_; }
 
@@ -68,16 +85,26 @@ class TForm1 : public QWidget, public horae::CountdownView {
     QPushButton* Button1;
     QPushButton* Start;
     QTimer* Timer1;
+    QTimer* AwakeTimer;  // from the stop until the screen may sleep
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // P, Pause, + and - during a run; F11 and Escape for full screen. Only the keys the focused
+    // control leaves unused come here.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void NotifySilence();
     void SetListsEnabled(bool enabled);
     void SelectFirstItems();
 
     std::vector<std::pair<QWidget*, int>> controlTops_;  // each control and its design top
+    horae::TColor colorBeforePause_ = horae::TColor::clAqua;
     horae::Beeper& beeper_;
+    const horae::RegionalSettings& settings_;
     horae::CountdownRun run_;
+    horae::Desktop* desktop_ = nullptr;
+    horae::Clock* wallClock_ = nullptr;
+    horae::SilenceNotice silence_;
 };

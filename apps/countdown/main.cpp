@@ -1,14 +1,50 @@
 // SPDX-License-Identifier: MIT
 // The full-window timer.
+#include <QPointer>
+#include <ctime>
+
 #include "apps/countdown/Unit1.h"
+#include "countdown_run/command_line.h"
+#include "platform/desktop/session_desktop.h"
 #include "platform/shell/application.h"
+#include "platform/shell/command_line.h"
 #include "platform/sound/beep.h"
 
+namespace hp = horae::platform;
+
 int main(int argc, char** argv) {
-    horae::platform::Application app(argc, argv, {"org.horae.Countdown", "countdown"});
+    // Read before the application object, which needs a display.
+    const std::string program = hp::ProgramName(argc > 0 ? argv[0] : nullptr);
+    const horae::TimerCommand command =
+        horae::ReadTimerCommand(hp::ProgramArguments(argc, argv), std::time(nullptr));
+    switch (command.action) {
+        case horae::TimerCommand::Action::kHelp:
+            return hp::PrintAnswer(horae::TimerHelp(horae::TimerKind::kFullWindow, program));
+        case horae::TimerCommand::Action::kVersion:
+            return hp::PrintAnswer(hp::VersionText(program, HORAE_VERSION));
+        case horae::TimerCommand::Action::kRefuse:
+            return hp::PrintRefusal(program, command.problem);
+        case horae::TimerCommand::Action::kRun:
+            break;
+    }
+
+    constexpr const char* kDesktopId = "org.horae.Countdown";
+    hp::Application app(argc, argv, {kDesktopId, "countdown"});
     horae::RunClock clock;
-    horae::platform::PulseBeeper beeper;
-    TForm1 Form1(clock, beeper, horae::platform::Application::Settings());
+    // The tone stream is listed in the sound settings under the program's name and icon.
+    hp::PulseBeeper beeper(
+        {hp::Application::Title().toStdString(), kDesktopId, kDesktopId, "Timer tones"});
+    hp::SessionDesktop desktop(hp::Application::Title(), app.desktopFileName());
+    horae::WallClock wallClock;
+    TForm1 Form1(clock, beeper, hp::Application::Settings());
+    Form1.UseDesktop(desktop, wallClock);
+    // The sound thread's findings reach the form on its own thread, while it exists.
+    beeper.OnAnswer([form = QPointer<TForm1>(&Form1)](bool answers) {
+        QMetaObject::invokeMethod(qApp, [form, answers] {
+            if (form) hp::Application::Guard(form, [&] { form->SoundServerAnswered(answers); });
+        });
+    });
     Form1.show();
+    Form1.ApplyCommandLine(command.options);
     return app.exec();
 }

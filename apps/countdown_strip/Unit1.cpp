@@ -3,14 +3,22 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "apps/contact_address.h"
 #include "apps/countdown_strip/Unit2.h"
+#include "countdown_run/notices.h"
 #include "countdown_run/rules.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/run_keys.h"
 #include "platform/shell/application.h"
 #include "platform/wm/window_manager.h"
+#include "time/time_input.h"
 
 using horae::TColor;
 namespace hp = horae::platform;
@@ -28,6 +36,7 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       beeper_(beeper),
+      settings_(settings),
       run_(clock, beeper, *this, horae::StripRules, settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -78,10 +87,24 @@ TForm1::TForm1(horae::Clock& clock, horae::Beeper& beeper, const horae::Regional
 
     hp::ConnectHandler(Start, &QPushButton::clicked, this, &TForm1::StartClick);
     hp::ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    AwakeTimer = new QTimer(this);
+    AwakeTimer->setSingleShot(true);
+    AwakeTimer->setInterval(horae::kAwakeAfterStopMs);
+    hp::ConnectHandler(AwakeTimer, &QTimer::timeout, this, &TForm1::AwakeTimerTimer);
 
     hp::Application::Guard(this, [this] { FormCreate(); });
     Timer1->start();
     hp::CenterOnPrimaryScreen(this);
+}
+
+void TForm1::UseDesktop(horae::Desktop& desktop, horae::Clock& wallClock) {
+    desktop_ = &desktop;
+    wallClock_ = &wallClock;
+}
+
+void TForm1::SetStrip(TForm2* strip) {
+    Form2 = strip;
+    Form2->installEventFilter(this);
 }
 
 void TForm1::FormCreate() {
@@ -94,6 +117,10 @@ void TForm1::StartClick() {
                      ListBox3->SelectedIndex());
     hp::SetStayOnTop(Form2, true);
     run_.Begin();
+    if (desktop_) desktop_->KeepScreenAwake();
+    if (silence_.Started(SoundOn())) NotifySilence();
+    // Connects now, so that a sound server that does not answer is known at the Start.
+    if (SoundOn()) beeper_.Prepare();
     Form2->show();
     hide();
     Form2->raise();
@@ -110,6 +137,18 @@ void TForm1::StartClick() {
 }
 
 void TForm1::Timer1Timer() { run_.Tick(); }
+
+void TForm1::AwakeTimerTimer() {
+    if (desktop_) desktop_->LetScreenSleep();
+}
+
+void TForm1::SoundServerAnswered(bool answers) {
+    if (silence_.Answered(answers)) NotifySilence();
+}
+
+void TForm1::NotifySilence() {
+    if (desktop_) desktop_->Notify(horae::kSilentSummary, horae::kSilentBody);
+}
 
 void TForm1::ShowText(const std::string& text) {
     Form2->Panel1->SetCaption(QString::fromStdString(text));
@@ -129,6 +168,11 @@ void TForm1::Stopped() {
     // Centred by its new outer size while still hidden, so that it never shows at its old place.
     hp::SetOuterSize(this, {kStopOuterWidth, kStopOuterHeight});
     hp::CenterOnPrimaryScreen(this);
+    silence_.Ended();
+    if (desktop_)
+        desktop_->Notify(horae::kStopSummary,
+                         horae::StopNoticeBody(run_.Duration, wallClock_->Now(), settings_));
+    AwakeTimer->start();
     if (CheckBox1->isChecked()) beeper_.Beep(horae::kBeepFrequencyHz, horae::kStopBeepMs);
     show();
     raise();
@@ -136,6 +180,76 @@ void TForm1::Stopped() {
     hp::SetUrgent(this);
     Panel1->Announce();
     Form2->hide();
+}
+
+void TForm1::ShowPaused(bool paused) {
+    hp::DisplayPanel* panel = Form2->Panel1;
+    if (paused) {
+        colorBeforePause_ = panel->Color();
+        panel->SetColor(TColor::clSilver);
+        panel->SetFontColor(TColor::clWindowText);
+    } else {
+        panel->SetColor(colorBeforePause_);
+        panel->SetFontColor(TColor::clGreen);
+    }
+}
+
+void TForm1::ShowOvertime(const std::string& caption) {
+    Panel1->SetCaption(QString::fromStdString(caption));
+}
+
+void TForm1::ApplyCommandLine(const horae::TimerOptions& options) {
+    if (options.sound) CheckBox1->setChecked(*options.sound);
+    run_.SetOvertime(options.overtime);
+    if (!options.durationSeconds && !options.until) return;
+    // Started as a click on Start would be: once this form has become the active window. Until
+    // then its own activation, still on its way, would take the focus back from the strip.
+    // Started anyway after a second, for a desktop that does not activate it.
+    pendingStart_ = options;
+    if (isActiveWindow()) return hp::Application::Guard(this, [this] { StartFromCommandLine(); });
+    QTimer::singleShot(
+        1000, this, [this] { hp::Application::Guard(this, [this] { StartFromCommandLine(); }); });
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pendingStart_) {
+        // Left to the event loop: the activation is still being delivered.
+        QTimer::singleShot(
+            0, this, [this] { hp::Application::Guard(this, [this] { StartFromCommandLine(); }); });
+    }
+}
+
+void TForm1::StartFromCommandLine() {
+    // A Start clicked in the meantime has begun the run already.
+    if (!pendingStart_ || run_.Running == 1) return pendingStart_.reset();
+    const horae::TimerOptions options = *std::exchange(pendingStart_, std::nullopt);
+    // A wait until a time of day is fixed now, to the millisecond; the lists show its seconds.
+    const std::optional<double> exact =
+        options.until ? std::optional<double>(std::max(0.0, horae::SecondsUntil(*options.until)))
+                      : std::nullopt;
+    const long seconds = exact ? static_cast<long>(*exact) : *options.durationSeconds;
+    ListBox1->SelectIndex(static_cast<int>(seconds / 3600));
+    ListBox2->SelectIndex(static_cast<int>(seconds / 60 % 60));
+    ListBox3->SelectIndex(static_cast<int>(seconds % 60));
+    StartClick();
+    if (exact) run_.SetDuration(*exact / 86'400.0);
+}
+
+// The strip's keys during a run: P or Pause pauses and resumes, + and - add or take a minute.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Form2 || event->type() != QEvent::KeyPress || run_.Running != 1)
+        return QWidget::eventFilter(watched, event);
+    using hp::RunKey;
+    const std::optional<RunKey> key = hp::RunKeyOf(*static_cast<QKeyEvent*>(event));
+    if (key != RunKey::kPause && key != RunKey::kMore && key != RunKey::kLess) return false;
+    hp::Application::Guard(this, [&] {
+        if (key == RunKey::kPause)
+            run_.Paused() ? run_.Resume() : run_.Pause();
+        else
+            run_.AddTime((key == RunKey::kMore ? 60 : -60) / 86'400.0);
+    });
+    return true;
 }
 
 void TForm1::SelectFirstItems() {

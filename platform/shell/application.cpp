@@ -21,6 +21,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/shell/platform_choice.h"
+#include "platform/shell/session_bus.h"
 
 namespace horae::platform {
 namespace {
@@ -49,6 +50,7 @@ int& PrepareEnvironment(int& argc, char** argv, const Identity& identity) {
     // memory Qt waits for a round trip before each repaint of an area it sent before, which
     // wakes both of its threads once more a second; the areas our displays repaint are small.
     setenv("QT_XCB_NO_MITSHM", "1", 0);
+    AvoidAutolaunchedBus();
     return argc;
 }
 

@@ -33,7 +33,8 @@ class Application : public QApplication {
     Q_OBJECT
   public:
     // Chooses the platform (ChoosePlatformForProcess: X11, through XWayland too, else native
-    // Wayland, else ends the program with one line), reads the regional settings before any
+    // Wayland, else ends the program with one line), keeps the toolkit from starting a session
+    // bus of its own (AvoidAutolaunchedBus), reads the regional settings before any
     // window exists, maps the design fonts, sets the list search interval (500 ms), takes on
     // the identity and loads the toolkit's translations for the system locale.
     Application(int& argc, char** argv, const Identity& identity = {});

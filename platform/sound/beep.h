@@ -3,16 +3,22 @@
 // The system beep: a sine tone through the sound server, returning when it has been played. The
 // sound library is loaded, and the server connected, only when a tone is near or asked for.
 
+#include <functional>
 #include <memory>
 
 #include "core/beeper.h"
+#include "platform/sound/stream_identity.h"
 
 namespace horae::platform {
 
+struct ToneExchange;
+
 class PulseBeeper final : public horae::Beeper {
   public:
-    // `library` is the sound library's file name, for a test to name one that is missing.
-    explicit PulseBeeper(const char* library = kLibrary);
+    // The stream carries `identity`, so that the desktop's sound settings list it under the
+    // program. `library` is the sound library's file name, for a test to name one that is
+    // missing.
+    explicit PulseBeeper(StreamIdentity identity = {}, const char* library = kLibrary);
     ~PulseBeeper() override;
     PulseBeeper(const PulseBeeper&) = delete;
     PulseBeeper& operator=(const PulseBeeper&) = delete;
@@ -27,13 +33,17 @@ class PulseBeeper final : public horae::Beeper {
     // the library, one line on standard error says so and every beep is silent.
     void Prepare() override;
 
+    // Calls `onAnswer` whenever it becomes known whether the sound server answers: true once a
+    // stream is ready, false when the library is missing, a connect fails, the server is lost or
+    // stalls. It is called on the sound thread, so it must be quick and must not call the
+    // beeper; set it before the first Prepare or Beep.
+    void OnAnswer(std::function<void(bool answers)> onAnswer);
+
     static constexpr unsigned kLimitMs = 50;
     static constexpr const char* kLibrary = "libpulse.so.0";
 
-    struct Shared;  // with the sound thread, which may outlive the beeper
-
   private:
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<ToneExchange> exchange_;  // with the sound thread, which may outlive this
 };
 
 }  // namespace horae::platform

@@ -23,6 +23,7 @@
 
 #include "apps/contact_address.h"
 #include "apps/countdown/Unit1.h"
+#include "countdown_run/notices.h"
 #include "platform/display/display_panel.h"
 #include "platform/forms/widgets.h"
 #include "platform/shell/application.h"
@@ -33,6 +34,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/wait_for.h"
 #include "time/regional_settings.h"
+#include "time/time_value.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ using horae::testing::AskedStateOf;
 using horae::testing::BoxCloser;
 using horae::testing::FakeBeeper;
 using horae::testing::FakeClock;
+using horae::testing::RecordingDesktop;
 using horae::testing::WaitFor;
 
 constexpr double kTickMs = 200;
@@ -54,6 +57,7 @@ class CountdownForm : public ::testing::Test {
         timerActiveAtCreation_ = form.Timer1->isActive();
         // The tests tick by hand against the fake clock.
         form.Timer1->stop();
+        form.UseDesktop(desktop, wallClock);
     }
 
     // Starts a run with Start's click; the timer's ticks count from there.
@@ -114,6 +118,8 @@ class CountdownForm : public ::testing::Test {
     FakeBeeper beeper{&clock};
     horae::RegionalSettings settings;
     TForm1 form{clock, beeper, settings};
+    RecordingDesktop desktop;
+    FakeClock wallClock;
     bool timerActiveAtCreation_ = false;
     double lastTickMs_ = 0;
 };
@@ -264,6 +270,82 @@ TEST_F(CountdownForm, StoppedShowsStopOnRedAndOffersTheNextRun) {
     EXPECT_EQ(beeper.calls.back(), kStopBeep);
     Ticks(3);
     EXPECT_EQ(Caption(), "STOP");
+}
+
+// The screen is kept awake from Start until Terminate, or until the stop has been shown for a
+// minute; the stop is notified with the run's length and the wall time it was shown at.
+TEST_F(CountdownForm, ScreenKeptAwakeThroughARunAndAMinuteAfterTheStopWhichIsNotified) {
+    using Events = std::vector<std::string>;
+    BoxCloser closer;
+    StartRun(0, 5, 0);
+    EXPECT_EQ(desktop.events, Events{"awake"});
+    Ticks(3);
+    form.Button1Click();
+    EXPECT_EQ(desktop.events, (Events{"awake", "sleep"}));
+    EXPECT_FALSE(form.AwakeTimer->isActive());
+
+    desktop.events.clear();
+    wallClock.Set(horae::DateTimeToValue(2026, 12, 21, 14, 35, 4, 0));
+    StartRun(0, 0, 3);
+    wallClock.Set(horae::DateTimeToValue(2026, 12, 21, 14, 35, 7, 0));
+    TickToStop();
+    EXPECT_EQ(desktop.events,
+              (Events{"awake", "notify STOP: The 0:00:03 countdown ended at 14:35:07."}));
+    EXPECT_TRUE(form.AwakeTimer->isActive());
+    EXPECT_TRUE(form.AwakeTimer->isSingleShot());
+    EXPECT_EQ(form.AwakeTimer->interval(), 60'000);
+
+    // Within that minute a failed Start changes nothing; one that succeeds keeps the screen
+    // awake for its run.
+    desktop.events.clear();
+    StartRun(24, 1, 0);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_TRUE(desktop.events.empty());
+    EXPECT_TRUE(form.AwakeTimer->isActive());
+    StartRun(0, 0, 3);
+    EXPECT_FALSE(form.AwakeTimer->isActive());
+    EXPECT_EQ(desktop.events, Events{"awake"});
+
+    // The minute's end (the timer run short here) lets the screen sleep.
+    TickToStop();
+    desktop.events.clear();
+    form.AwakeTimer->start(1);
+    EXPECT_TRUE(WaitFor([&] { return !desktop.events.empty(); }));
+    EXPECT_EQ(desktop.events, Events{"sleep"});
+}
+
+// A Start with the sound on has the beeper connect, and tells the desktop when no sound server
+// answers, once a run; with the sound off the server is not asked about.
+TEST_F(CountdownForm, AStartWithTheSoundOnTellsTheDesktopWhenNoSoundServerAnswers) {
+    using Events = std::vector<std::string>;
+    const std::string silent =
+        std::string("notify ") + horae::kSilentSummary + ": " + horae::kSilentBody;
+    form.CheckBox1->setChecked(true);
+    StartRun(0, 5, 0);
+    EXPECT_EQ(beeper.prepares, 1);
+    EXPECT_EQ(desktop.events, Events{"awake"});
+    form.SoundServerAnswered(false);
+    form.SoundServerAnswered(false);
+    EXPECT_EQ(desktop.events, (Events{"awake", silent}));
+    form.Button1Click();
+
+    // Known not to answer: told at the Start.
+    desktop.events.clear();
+    StartRun(0, 5, 0);
+    EXPECT_EQ(desktop.events, (Events{"awake", silent}));
+    form.Button1Click();
+
+    // Answering again, or the sound off: nothing.
+    form.SoundServerAnswered(true);
+    for (bool sound : {true, false}) {
+        form.CheckBox1->setChecked(sound);
+        desktop.events.clear();
+        const int prepares = beeper.prepares;
+        StartRun(0, 5, 0);
+        EXPECT_EQ(beeper.prepares, prepares + (sound ? 1 : 0));
+        EXPECT_EQ(desktop.events, Events{"awake"});
+        form.Button1Click();
+    }
 }
 
 TEST_F(CountdownForm, ZeroDurationStopsAtTheFirstTick) {

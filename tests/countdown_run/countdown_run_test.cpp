@@ -46,6 +46,8 @@ char Letter(TColor color) {
             return 'L';
         case TColor::clGreen:
             return 'G';
+        case TColor::clSilver:
+            return 'S';
         case TColor::clWindowText:
             return 'W';
         case TColor::clBackground:

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "apps/countdown_strip/Unit1.h"
 #include "apps/countdown_strip/Unit2.h"
 #include "apps/countdown_strip/program.h"
+#include "countdown_run/notices.h"
 #include "platform/forms/widgets.h"
 #include "platform/shell/application.h"
 #include "platform/shell/application_window.h"
@@ -31,6 +33,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/wait_for.h"
 #include "time/time_text.h"
+#include "time/time_value.h"
 
 // Readable failure messages for the Qt values compared below.
 QT_BEGIN_NAMESPACE
@@ -359,6 +362,48 @@ TEST(StripTimerForms, StopShowsStopCentredAfterTheBeepAndHidesTheStripLast) {
 }
 
 // One run per start of the program: at the STOP window no key or click brings another.
+// The screen is kept awake from Start until the stop has been shown for a minute; the stop is
+// notified with the run's length and the wall time it was shown at.
+TEST(StripTimerForms, ScreenKeptAwakeFromStartUntilAMinuteAfterTheStopWhichIsNotified) {
+    using Events = std::vector<std::string>;
+    Program p;
+    p.settings = {"h:mm:ss", ":", "am", "pm"};
+    horae::testing::RecordingDesktop desktop;
+    FakeClock wallClock{horae::DateTimeToValue(2026, 12, 21, 9, 5, 0, 0)};
+    p.form1.UseDesktop(desktop, wallClock);
+    StartRun(p.form1, 0, 0, 2);
+    EXPECT_EQ(desktop.events, Events{"awake"});
+    wallClock.Set(horae::DateTimeToValue(2026, 12, 21, 9, 5, 2, 0));
+    ASSERT_TRUE(p.TickToStop());
+    EXPECT_EQ(desktop.events,
+              (Events{"awake", "notify STOP: The 0:00:02 countdown ended at 9:05:02."}));
+    EXPECT_TRUE(p.form1.AwakeTimer->isActive());
+    EXPECT_TRUE(p.form1.AwakeTimer->isSingleShot());
+    EXPECT_EQ(p.form1.AwakeTimer->interval(), 60'000);
+
+    // The minute's end (the timer run short here) lets the screen sleep.
+    desktop.events.clear();
+    p.form1.AwakeTimer->start(1);
+    EXPECT_TRUE(WaitFor([&] { return !desktop.events.empty(); }));
+    EXPECT_EQ(desktop.events, Events{"sleep"});
+}
+
+// A Start with the sound on has the beeper connect, and tells the desktop when no sound server
+// answers.
+TEST(StripTimerForms, AStartWithTheSoundOnTellsTheDesktopWhenNoSoundServerAnswers) {
+    Program p;
+    horae::testing::RecordingDesktop desktop;
+    FakeClock wallClock;
+    p.form1.UseDesktop(desktop, wallClock);
+    p.form1.CheckBox1->setChecked(true);
+    StartRun(p.form1, 0, 5, 0);
+    EXPECT_EQ(p.beeper.prepares, 1);
+    p.form1.SoundServerAnswered(false);
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{"awake", std::string("notify ") + horae::kSilentSummary +
+                                                     ": " + horae::kSilentBody}));
+}
+
 TEST(StripTimerForms, NoKeyOrClickAtTheStopWindowStartsAnotherRun) {
     using Input = std::function<void(QWindow*, QPoint startButton)>;
     const struct {

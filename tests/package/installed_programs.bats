@@ -12,9 +12,9 @@ teardown() {
     rig_cleanup
 }
 
-# The value of key $2 in desktop entry $1.
+# The value of key $2 in the main group of desktop entry $1 (its actions have keys of their own).
 entry_value() {
-    sed -n "s/^$2=//p" "$ROOT/usr/share/applications/$1.desktop"
+    sed -n "/^\[Desktop Entry\]/,/^\[/s/^$2=//p" "$ROOT/usr/share/applications/$1.desktop"
 }
 
 @test "each packaged program shows its window with an icon and its entry's window class" {
@@ -34,5 +34,43 @@ entry_value() {
         echo "$id: $(grep -o 'Icon ([0-9 x]*)' <<<"$output" | tr '\n' ' ')"
         [[ $output == *"Icon (32 x 32)"* ]]
         rig_cleanup
+    done
+}
+
+# The names and commands of the actions of desktop entry $1, one "NAME<tab>EXEC" a line.
+entry_actions() {
+    awk -F= '/^\[Desktop Action / {action = 1; next} /^\[/ {action = 0}
+        action && $1 == "Name" {name = $2} action && $1 == "Exec" {print name "\t" $2}' \
+        "$ROOT/usr/share/applications/$1.desktop"
+}
+
+@test "each timer's launcher actions start a run of the minutes they name" {
+    local id name exec minutes wid x y w h text
+    for id in org.horae.Countdown org.horae.CountdownStrip; do
+        [ "$(entry_actions "$id" | wc -l)" -ge 3 ]
+        while IFS=$'\t' read -r name exec; do
+            minutes=${name%% minutes}
+            read -r -a command <<<"$exec"
+            rig_start_app "$ROOT/usr/bin/${command[0]}" "${command[@]:1}" >/dev/null
+            if [ "$id" = org.horae.Countdown ]; then
+                wid=$(rig_wait_window "$RIG_LAST_PID" 20)
+                read -r x y w h <<<"$(rig_client_geometry "$wid")"
+                h=$((h - 111)) && export RIG_OCR_SCALE=40
+            else
+                # The strip along the top of the work area.
+                rig_wait_window --name '^$' 20 >/dev/null
+                read -r x y w _ <<<"$(rig_workarea)"
+                h=28 && export RIG_OCR_SCALE=300
+            fi
+            # A run of that many minutes has begun: a few seconds less are left.
+            want=$(printf '0?0:%02d:00|0?0:%02d:5[0-9]' "$minutes" $((minutes - 1)))
+            counting() {
+                text=$(rig_ocr "$x" "$y" "$w" "$h" | tr -d '[:space:]')
+                [[ $text =~ ^($want)$ ]]
+            }
+            rig_wait_for 10 counting || { echo "$id '$name' ($exec) reads '$text'"; false; }
+            echo "$id '$name' ($exec): $text"
+            rig_cleanup
+        done < <(entry_actions "$id")
     done
 }

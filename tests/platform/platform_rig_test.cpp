@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -24,12 +25,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/sound/beep.h"
+#include "platform/sound/tone.h"
 #include "platform/wm/window_manager.h"
 #include "tests/rig/tones.h"
 #include "tests/rig/top_dock.h"
@@ -493,14 +496,43 @@ std::int64_t FileSize(const std::string& file) {
 
 using RecordedBeep = RigTest;
 
+// The rig's server answers: the beeper says so once the stream is ready, from a hint alone.
+TEST_F(RecordedBeep, TellsThatTheServerAnswers) {
+    std::mutex mutex;
+    std::vector<bool> told;
+    PulseBeeper beeper;
+    beeper.OnAnswer([&](bool answers) {
+        const std::lock_guard lock(mutex);
+        told.push_back(answers);
+    });
+    beeper.Prepare();
+    EXPECT_TRUE(WaitFor([&] {
+        const std::lock_guard lock(mutex);
+        return !told.empty();
+    }));
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(told, std::vector<bool>{true});
+}
+
 TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
     const char* recording = std::getenv("HORAE_RIG_RECORDING");
     const char* origin = std::getenv("HORAE_RIG_RECORDING_ORIGIN_US");
     ASSERT_TRUE(recording && origin) << "the rig's recording and its origin";
     const std::int64_t originUs = std::atoll(origin);
 
-    PulseBeeper beeper;  // the first tone also opens the stream
-    for (const unsigned ms : {100u, 500u, 100u, 500u}) {
+    // Connected ahead, as the programs do when a tone is near: under PipeWire a connection takes
+    // 15-35 ms, which a tone that had to open it would start late by.
+    PulseBeeper beeper;
+    std::atomic<bool> answers = false;
+    beeper.OnAnswer([&](bool answer) { answers = answer; });
+    beeper.Prepare();
+    ASSERT_TRUE(WaitFor([&] { return answers.load(); })) << "the stream opened";
+    // Each tone comes back whole: as long as the detector finds it in the samples sent. A server
+    // that loses the start of a tone after the one before (PipeWire's did, by up to a period) is
+    // seen from the second tone on.
+    for (const unsigned ms : {100u, 500u, 100u, 500u, 100u}) {
+        const std::vector<std::int16_t> sent = ToneSamples(840, ms);
+        const double sentMs = rig::TonesStarting(sent, 0, 0, sent.size()).at(0).LengthMs();
         SCOPED_TRACE(::testing::Message() << ms << " ms");
         QTest::qWait(150);
         const std::int64_t called = NowUs();
@@ -523,7 +555,7 @@ TEST_F(RecordedBeep, FrequencyLengthAndTimingOfTheTone) {
             "%.2f Hz, return %+.1f ms after the end\n",
             ms, startDelayMs, lengthMs, tone.frequency, returnDelayMs);
         EXPECT_NEAR(tone.frequency, 840.0, 8.4);
-        EXPECT_NEAR(lengthMs, ms, 5.0);
+        EXPECT_NEAR(lengthMs, sentMs, 0.5);
         EXPECT_LE(startDelayMs, 30.0);
         EXPECT_LE(returnDelayMs, 30.0);
         // The recording's origin is an estimate to a few milliseconds; beyond that the call
@@ -664,7 +696,7 @@ constexpr double kLimit = PulseBeeper::kLimitMs;
 TEST_F(ServerFaults, GoneReturnsAtOnceAndSaysWhyOnce) {
     EXPECT_GE(Timed(100).wall, 95.0) << "played while the server runs";
     server.Kill();
-    // The next beep reconnects at once, which fails; the one after falls in the retry pause.
+    // The reconnect after the loss fails, and so does each beep's own try, at once.
     EXPECT_LT(Timed(100).held, kLimit);
     EXPECT_LT(Timed(500).held, kLimit);
     const auto lines = Lines(Said());
@@ -685,17 +717,25 @@ TEST_F(ServerFaults, KilledDuringATonePutsAnEndToIt) {
 }
 
 TEST_F(ServerFaults, RestartedBeforeTheNextBeepPlaysItAndSaysSo) {
+    std::mutex mutex;
+    std::vector<bool> answers;
+    beeper->OnAnswer([&](bool answer) {
+        const std::lock_guard lock(mutex);
+        answers.push_back(answer);
+    });
     EXPECT_GE(Timed(100).wall, 95.0);
     server.Kill();
     server.Start();
     ASSERT_TRUE(WaitFor([&] { return server.Answers(); }, 15000));
     const Call call = Timed(100);
-    EXPECT_GE(call.wall, 95.0) << "reconnected and played, without the retry pause";
+    EXPECT_GE(call.wall, 95.0) << "reconnected and played, at once";
     EXPECT_LT(call.held, 100 + kLimit);
     const auto lines = Lines(Said());
     ASSERT_EQ(lines.size(), 2u) << Said();
     EXPECT_TRUE(Contains(lines[0], "lost the sound server")) << lines[0];
     EXPECT_EQ(lines[1], "beep: sound server back");
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, true})) << "answered, lost, answered";
 }
 
 TEST_F(ServerFaults, StoppedServerHoldsNoBeepPastItsLimit) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -475,9 +476,27 @@ TEST(Application, ReadsTheRegionalSettingsAtStartAndOnEachLocaleChange) {
 
 // --- Beep without a sound server -------------------------------------------------------------
 
+// What a beeper tells of the server's answers, in order.
+struct Answers {
+    void Watch(PulseBeeper& beeper) {
+        beeper.OnAnswer([this](bool answers) {
+            const std::lock_guard lock(mutex);
+            told.push_back(answers);
+        });
+    }
+    std::vector<bool> Told() {
+        const std::lock_guard lock(mutex);
+        return told;
+    }
+    std::mutex mutex;
+    std::vector<bool> told;
+};
+
 TEST(PulseBeeper, WithoutASoundServerReturnsAtOnceAndSaysWhyOnce) {
     ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/horae-test/native");
     PulseBeeper beeper;
+    Answers answers;
+    answers.Watch(beeper);
     ::testing::internal::CaptureStderr();
     for (unsigned ms : {100u, 500u, 100u}) {
         const auto start = std::chrono::steady_clock::now();
@@ -487,10 +506,13 @@ TEST(PulseBeeper, WithoutASoundServerReturnsAtOnceAndSaysWhyOnce) {
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(answers.Told(), std::vector<bool>{false}) << "told once that no server answers";
 }
 
 TEST(PulseBeeper, WithoutTheSoundLibraryIsSilentAndSaysSoOnce) {
-    PulseBeeper beeper("libhorae-missing-sound.so.0");
+    PulseBeeper beeper({}, "libhorae-missing-sound.so.0");
+    Answers answers;
+    answers.Watch(beeper);
     ::testing::internal::CaptureStderr();
     beeper.Prepare();
     for (unsigned ms : {100u, 500u}) {
@@ -507,6 +529,7 @@ TEST(PulseBeeper, WithoutTheSoundLibraryIsSilentAndSaysSoOnce) {
     EXPECT_NE(said.find("beep: cannot load the sound library (libhorae-missing-sound.so.0"),
               std::string::npos)
         << said;
+    EXPECT_EQ(answers.Told(), std::vector<bool>{false});
 }
 
 // --- Window-manager calls as Qt sees them ----------------------------------------------------

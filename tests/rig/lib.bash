@@ -490,6 +490,26 @@ rig_dock_top() {
     echo "$pid"
 }
 
+# rig_desktop_stub [--screensaver] [--notifications] [--deaf]: start the stand-in for the
+# desktop's services on the rig's session bus (tests/rig/desktop_stub.cpp) and print its pid
+# once it owns its names. Its log (rig_log_of PID) has a line for each call it received.
+rig_desktop_stub() {
+    local tool pid
+    tool=$(_rig_tool desktop_stub) || return 1
+    rig_start_app "$tool" "$@" >/dev/null
+    pid=$RIG_LAST_PID
+    rig_wait_for 20 grep -qx ready "$RIG_LAST_LOG" || { cat "$RIG_LAST_LOG" >&2; return 1; }
+    echo "$pid"
+}
+
+# rig_screensaver: "STATE IDLE_MS", the X server's screensaver (on, off, disabled or cycle)
+# and the milliseconds since the last input.
+rig_screensaver() {
+    local tool
+    tool=$(_rig_tool screensaver) || return 1
+    "$tool"
+}
+
 # rig_faketime_start FILE CMD...: start CMD with its wall clock offset by the contents of FILE
 # ("+0" at first; see rig_faketime_shift). Its monotonic clock is left alone, so timers run on.
 rig_faketime_start() {
@@ -508,10 +528,12 @@ rig_faketime_shift() {
     echo "$2" >"$1.new" && mv -f "$1.new" "$1"
 }
 
-# rig_pulse_pid: the pid of the rig's sound server now (it changes with rig_restart_pulse).
+# rig_pulse_pid: the pid of the rig's sound server now (it changes with rig_restart_pulse): the
+# process that serves the programs' connections (pipewire-pulse on the PipeWire rig).
 rig_pulse_pid() {
-    local pid
-    pid=$(awk '$1 == "pulseaudio" { p = $2 } END { print p }' "$HORAE_RIG_DIR/pids") &&
+    local pid name=pulseaudio
+    [[ ${HORAE_RIG_SOUND:-} == pipewire ]] && name=pipewire-pulse
+    pid=$(awk -v n="$name" '$1 == n { p = $2 } END { print p }' "$HORAE_RIG_DIR/pids") &&
         [[ -n $pid ]] && rig_running "$pid" && echo "$pid" ||
         _rig_fail "rig_pulse_pid: the rig's sound server does not run"
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Test doubles for the clock, the beeper and the view.
+// Test doubles for the clock, the beeper, the view and the desktop.
 
 #include <functional>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/beeper.h"
+#include "core/desktop.h"
 #include "countdown_run/countdown_view.h"
 #include "time/clock.h"
 
@@ -75,7 +76,15 @@ class RecordingView : public CountdownView {
     struct Stop {
         bool operator==(const Stop&) const = default;
     };
-    using Event = std::variant<std::string, TColor, Stop>;
+    struct Paused {
+        bool paused;
+        bool operator==(const Paused&) const = default;
+    };
+    struct Overtime {
+        std::string caption;
+        bool operator==(const Overtime&) const = default;
+    };
+    using Event = std::variant<std::string, TColor, Stop, Paused, Overtime>;
 
     void ShowText(const std::string& text) override { events.emplace_back(text_ = text); }
     void ShowColor(TColor color) override {
@@ -92,6 +101,10 @@ class RecordingView : public CountdownView {
         if (onStopped) onStopped();
     }
     void Announce() override { announcements.push_back(text_); }
+    void ShowPaused(bool paused) override { events.emplace_back(Paused{paused}); }
+    void ShowOvertime(const std::string& caption) override {
+        events.emplace_back(Overtime{caption});
+    }
 
     const std::string& Text() const { return text_; }
     TColor Color() const { return color_; }
@@ -106,6 +119,18 @@ class RecordingView : public CountdownView {
   private:
     std::string text_;
     TColor color_ = TColor::clAqua;
+};
+
+// Records what a program asks of the desktop, in order: "awake" and "sleep" for the screen,
+// "notify SUMMARY: BODY" for each notification.
+class RecordingDesktop final : public Desktop {
+  public:
+    void KeepScreenAwake() override { events.emplace_back("awake"); }
+    void LetScreenSleep() override { events.emplace_back("sleep"); }
+    void Notify(const std::string& summary, const std::string& body) override {
+        events.push_back("notify " + summary + ": " + body);
+    }
+    std::vector<std::string> events;
 };
 
 }  // namespace horae::testing
