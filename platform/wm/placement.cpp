@@ -48,7 +48,10 @@ WindowHints* Placement::Hints() {
             Redo(false);
         });
     });
-    connect(hints_, &WindowHints::Mapped, this, [this] { Redo(true); });
+    connect(hints_, &WindowHints::Mapped, this, [this] {
+        mappedBefore_ = true;
+        Redo(true);
+    });
     return hints_;
 }
 
@@ -97,6 +100,13 @@ void Placement::Center(bool again) {
     const QPoint client = outer + QPoint(margins.left(), margins.top());
     window_->setGeometry(QRect(client, window_->size()));
     if (again) SendMove(client);
+    if (!again && !window_->isVisible() && mappedBefore_ && !KeepsAbove()) {
+        // Mapped next on a native window made there: weston keeps a window's frame, and its
+        // place in it, across an unmap, and places a window where it asks only as it first
+        // maps it (a move asked for before then is not taken).
+        mappedBefore_ = false;
+        if (QWindow* handle = window_->windowHandle()) handle->destroy();
+    }
     // A remembered frame is checked against the one the window manager writes.
     if (!frame || (x11::Connection() && Hints()->FrameRemembered())) centerPending_ = true;
     // A frame asked for before the map is the window manager's estimate.
@@ -160,10 +170,7 @@ bool Placement::Tiled() {
 
 void Placement::Remap() {
     remapping_ = true;
-    // On a native window of its own: weston keeps a window's frame, and its place in it, across
-    // an unmap, and places a window by its position only when it first maps it.
     window_->hide();
-    if (QWindow* handle = window_->windowHandle()) handle->destroy();
     // At a fixed size, which tiling window managers float (centred) instead of tiling it.
     KeepSize(true);
     Center(false);  // hidden, so placed for the map

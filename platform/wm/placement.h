@@ -54,8 +54,8 @@ class Placement final : public QObject {
     void Resize(QSize client);
     // The window manager shows the window as a tile (_NET_WM_STATE maximised both ways).
     bool Tiled();
-    // Withdraws a shown window and maps it again, on a new native window, centred, at a fixed
-    // size (SetStayOnTop's off frees it).
+    // Withdraws a shown window and maps it again centred (on a new native window where the
+    // window manager has no above state), at a fixed size (SetStayOnTop's off frees it).
     void Remap();
 
     QWidget* window_;
@@ -67,7 +67,8 @@ class Placement final : public QObject {
     bool sizeKept_ = false;
     QSize freeMinimum_, freeMaximum_;
     bool remapping_ = false;
-    bool tiledBefore_ = false;  // tiled when its stay-on-top state last changed
+    bool tiledBefore_ = false;   // tiled when its stay-on-top state last changed
+    bool mappedBefore_ = false;  // its native window has been mapped
 };
 
 }  // namespace horae::platform

@@ -56,10 +56,12 @@ wm_hints_urgent() { xprop -id "$1" WM_HINTS | grep -q 'urgency hint bit is set';
     rig_click_at "$form1" 213 54
     rig_type 1
     rig_click_at "$form1" 136 164
-    rig_wait_for 15 floats_centred_at "$form1" "400 250" ||
-        { echo "$(container_of "$form1") client $(rig_client_geometry "$form1")" >&2; false; }
+    # Mapped on a new native window.
+    stop=$(rig_wait_window --name '^Timer - Morvane \(' 15)
+    rig_wait_for 15 floats_centred_at "$stop" "400 250" ||
+        { echo "$(container_of "$stop") client $(rig_client_geometry "$stop")" >&2; false; }
     sleep 0.5
-    floats_centred_at "$form1" "400 250"
+    floats_centred_at "$stop" "400 250"
     [ "$(rig_windows_of "$pid" | wc -l)" -le 2 ]
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bats
 # SPDX-License-Identifier: MIT
-# The full-window timer through XWayland on a stacking compositor whose window manager has no
-# above state and moves no mapped window on request (weston): at the end its window comes
-# back centred, above a window opened over it during the run. What weston shows is read from
+# The timers through XWayland on a stacking compositor whose window manager has no above state
+# and moves no mapped window on request (weston): at the end the full-window timer's window
+# comes back centred, above a window opened over it during the run, and the strip timer's STOP
+# window is centred at its size. What weston shows is read from
 # its output window (HORAE_COMPOSITOR_SCREEN).
 
 setup() {
@@ -30,7 +31,7 @@ red_on_screen() {
 # and 40 px down); it publishes no frame extents.
 centred_in_frame() {
     local x y w h
-    read -r x y w h <<<"$(rig_client_geometry "$(countdown_window)")"
+    read -r x y w h <<<"$(rig_client_geometry "${1:-$(countdown_window)}")"
     local dx=$((x - (1280 - w) / 2)) dy=$((y - (800 - h) / 2))
     ((dx >= 0 && dx <= 10 && dy >= 0 && dy <= 40)) ||
         { echo "client $x $y $w $h: $dx, $dy off the centre" >&2; return 1; }
@@ -48,4 +49,16 @@ centred_in_frame() {
     rig_wait_window --name '^xlogo$' 10 >/dev/null
     rig_wait_for 15 red_on_screen
     rig_wait_for 5 centred_in_frame
+}
+
+@test "the strip timer's STOP window is centred at 400 x 250" {
+    rig_start_app "$STRIP_TIMER" >/dev/null
+    form1=$(rig_wait_window --name '^Timer - Morvane$' 30)
+    rig_click_at "$form1" 213 54
+    rig_type 1
+    rig_click_at "$form1" 136 164
+    # Mapped on a new native window.
+    stop=$(rig_wait_window --name '^Timer - Morvane \(' 15)
+    [ "$(rig_client_geometry "$stop" | cut -d' ' -f3-)" = "400 250" ]
+    rig_wait_for 5 centred_in_frame "$stop"
 }
