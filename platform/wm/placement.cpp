@@ -48,10 +48,7 @@ WindowHints* Placement::Hints() {
             Redo(false);
         });
     });
-    connect(hints_, &WindowHints::Mapped, this, [this] {
-        mappedBefore_ = true;
-        Redo(true);
-    });
+    connect(hints_, &WindowHints::Mapped, this, [this] { Redo(true); });
     return hints_;
 }
 
@@ -100,11 +97,10 @@ void Placement::Center(bool again) {
     const QPoint client = outer + QPoint(margins.left(), margins.top());
     window_->setGeometry(QRect(client, window_->size()));
     if (again) SendMove(client);
-    if (!again && !window_->isVisible() && mappedBefore_ && !KeepsAbove()) {
-        // Mapped next on a native window made there: weston keeps a window's frame, and its
-        // place in it, across an unmap, and places a window where it asks only as it first
-        // maps it (a move asked for before then is not taken).
-        mappedBefore_ = false;
+    if (!again && !window_->isVisible() && x11::Connection() && !KeepsAbove()) {
+        // Mapped next on a native window made there, in its place: weston places a window
+        // where it asks only as it first maps it, by the place it was made at (a move asked
+        // for before the map is not taken), and keeps its frame across an unmap.
         if (QWindow* handle = window_->windowHandle()) handle->destroy();
     }
     // A remembered frame is checked against the one the window manager writes.

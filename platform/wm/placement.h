@@ -67,8 +67,7 @@ class Placement final : public QObject {
     bool sizeKept_ = false;
     QSize freeMinimum_, freeMaximum_;
     bool remapping_ = false;
-    bool tiledBefore_ = false;   // tiled when its stay-on-top state last changed
-    bool mappedBefore_ = false;  // its native window has been mapped
+    bool tiledBefore_ = false;  // tiled when its stay-on-top state last changed
 };
 
 }  // namespace horae::platform

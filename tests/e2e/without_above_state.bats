@@ -3,7 +3,7 @@
 # The timers through XWayland on a stacking compositor whose window manager has no above state
 # and moves no mapped window on request (weston): at the end the full-window timer's window
 # comes back centred, above a window opened over it during the run, and the strip timer's STOP
-# window is centred at its size. What weston shows is read from
+# window is centred at its size; the clock starts centred. What weston shows is read from
 # its output window (HORAE_COMPOSITOR_SCREEN).
 
 setup() {
@@ -61,4 +61,10 @@ centred_in_frame() {
     stop=$(rig_wait_window --name '^Timer - Morvane \(' 15)
     [ "$(rig_client_geometry "$stop" | cut -d' ' -f3-)" = "400 250" ]
     rig_wait_for 5 centred_in_frame "$stop"
+}
+
+@test "the clock starts centred" {
+    rig_start_app "$CLOCK" >/dev/null
+    wid=$(rig_wait_window "$RIG_LAST_PID" 20)
+    rig_wait_for 5 centred_in_frame "$wid"
 }
