@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "apps/clock/Unit1.h"
 
+#include <QCloseEvent>
 #include <QResizeEvent>
 #include <QString>
 
@@ -56,6 +57,12 @@ void TForm1::ShowTime() {
     const horae::TimeValue now = clock_.Now();
     Timer1->Start(std::chrono::milliseconds(horae::MillisecondsToNextSecond(now)) + kTickAfterTurn);
     Panel1->SetCaption(QString::fromStdString(horae::TimeText(now, settings_)));
+}
+
+// Closing the window ends the program.
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    hp::Application::End();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,8 @@
 #include "time/clock.h"
 #include "time/regional_settings.h"
 
+class QCloseEvent;
+
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
@@ -37,6 +39,7 @@ class TForm1 : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // Shows the time of now and schedules the next tick for just after the next turn.

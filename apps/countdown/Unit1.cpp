@@ -2,6 +2,7 @@
 #include "apps/countdown/Unit1.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -268,6 +269,12 @@ void TForm1::changeEvent(QEvent* event) {
         // Without its taskbar button a minimised window could not be brought back.
         hp::Application::Guard(this, [this] { hp::SetSkipTaskbar(this, false); });
     }
+}
+
+// Closing the window ends the program, in any state.
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    hp::Application::End();
 }
 
 void TForm1::SetListsEnabled(bool enabled) {

@@ -18,6 +18,7 @@
 #include "time/regional_settings.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QEvent;
 class QKeyEvent;
 class QLabel;
@@ -93,6 +94,7 @@ class TForm1 : public QWidget, public horae::CountdownView {
     // P, Pause, + and - during a run; F11 and Escape for full screen. Only the keys the focused
     // control leaves unused come here.
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void NotifySilence();

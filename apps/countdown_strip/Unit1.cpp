@@ -2,7 +2,6 @@
 #include "apps/countdown_strip/Unit1.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <algorithm>
 #include <initializer_list>
@@ -277,5 +276,5 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 // Closing the main form ends the program, whatever else is on screen.
 void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
-    QCoreApplication::quit();
+    hp::Application::End();
 }

@@ -169,6 +169,8 @@ void Application::ShowError(QWidget* parent, const QString& message) {
     box.exec();
 }
 
+void Application::End() { QCoreApplication::exit(0); }
+
 bool Application::event(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) ReloadSettings(LC_TIME);
     return QApplication::event(event);

@@ -62,6 +62,13 @@ class Application : public QApplication {
     // Caption the title, text the message and a full stop, error icon, one OK, modal to parent.
     static void ShowError(QWidget* parent, const QString& message);
 
+    // Ends the program: the event loop returns 0 once the running handler is done, whatever
+    // the other windows do. A close that ends the program calls this rather than
+    // QCoreApplication::quit(), which first asks every other window to close and gives up when
+    // one refuses (as a window that only hides does), and whose automatic form at the last
+    // window's close is cancelled by any window shown before it runs.
+    static void End();
+
     // Runs a handler; an exception it raises ends it and is shown in the error box.
     template <class F>
     static void Guard(QWidget* parent, F&& handler) {

@@ -2,7 +2,6 @@
 #include "platform/shell/application_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QTimer>
 
 #include "platform/shell/application.h"
@@ -76,7 +75,7 @@ void ApplicationWindow::BringFormsBack() {
 // Closing the program's entry ends the program.
 void ApplicationWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    QCoreApplication::quit();
+    Application::End();
 }
 
 }  // namespace horae::platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/shell/platform_choice.h"
 
+#include <fontconfig/fontconfig.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,13 +16,19 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/shell/command_line.h"
+
 namespace horae::platform {
 namespace {
 
-// What the X display says: whether it answers, and whether its window manager can keep a
-// window above the others (_NET_WM_STATE_ABOVE; taken as yes while none runs).
-struct X11Facts {
+// Qt draws on X in TrueColor of 15, 16, 24, 30 or 32 bits; on 8 bits every window stays blank.
+constexpr int kLeastColourBits = 15;
+
+struct X11Screen {
     bool answers = false;
+    int colourBits = 0;  // the deepest TrueColor or DirectColor visual
+    // Its window manager can keep a window above the others (_NET_WM_STATE_ABOVE; taken as
+    // yes while none runs, and when not asked).
     bool keepsAbove = true;
 };
 
@@ -46,21 +53,36 @@ std::vector<std::uint32_t> RootValues(xcb_connection_t* c, xcb_window_t root, co
     return values;
 }
 
-X11Facts AskX11(bool aboutAbove) {
-    X11Facts facts;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    facts.answers = xcb_connection_has_error(c) == 0;
-    if (facts.answers && aboutAbove) {
+// Whether the X server answers and, from the connection's set-up (no round trip), what its
+// default screen offers; aboutAbove: whether its window manager keeps windows above, asked.
+X11Screen ProbeX11(bool aboutAbove) {
+    X11Screen probe;
+    int number = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &number);
+    probe.answers = xcb_connection_has_error(c) == 0;
+    if (probe.answers) {
+        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (; screen.rem && number > 0; --number) xcb_screen_next(&screen);
+        if (screen.rem)
+            for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem;
+                 xcb_depth_next(&depth))
+                for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+                     xcb_visualtype_next(&visual))
+                    if (visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                        visual.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
+                        probe.colourBits = std::max<int>(probe.colourBits, depth.data->depth);
+    }
+    if (probe.answers && aboutAbove) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         if (!RootValues(c, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty()) {
             const std::vector<std::uint32_t> supported =
                 RootValues(c, root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
-            facts.keepsAbove = std::find(supported.begin(), supported.end(),
+            probe.keepsAbove = std::find(supported.begin(), supported.end(),
                                          InternAtom(c, "_NET_WM_STATE_ABOVE")) != supported.end();
         }
     }
     xcb_disconnect(c);
-    return facts;
+    return probe;
 }
 
 // The compositor lists the layer-shell global.
@@ -81,6 +103,20 @@ bool OffersLayerShell() {
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return offered;
+}
+
+// The fonts fontconfig finds. Its configuration and caches are loaded here once, and the
+// toolkit's font database finds them loaded.
+int FontsFound() {
+    int fonts = 0;
+    for (const FcSetName set : {FcSetSystem, FcSetApplication})
+        if (const FcFontSet* found = FcConfigGetFonts(nullptr, set)) fonts += found->nfont;
+    return fonts;
+}
+
+// Prints a line prefixed by the program's name.
+void Say(const char* programPath, const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName(programPath).c_str(), line.c_str());
 }
 
 // The compositor's socket: WAYLAND_DISPLAY, absolute or under XDG_RUNTIME_DIR.
@@ -130,6 +166,20 @@ PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display,
                                   (display.empty() ? shown : "cannot connect to " + shown)};
 }
 
+std::string ScreenNotice(std::string_view display, int colourBits) {
+    if (colourBits >= kLeastColourBits) return {};
+    return "cannot draw on DISPLAY=" + std::string(display) + ": its screen offers " +
+           (colourBits > 0 ? "at most " + std::to_string(colourBits) + "-bit colour"
+                           : std::string("no true colour")) +
+           ", and the programs need 15-bit colour or more (16 or 24 bits)";
+}
+
+std::string FontNotice(int fonts) {
+    if (fonts > 0) return {};
+    return "no font to draw with: fontconfig finds none (the programs are designed for Liberation "
+           "Serif and Liberation Sans, from the package fonts-liberation)";
+}
+
 void ChoosePlatformForProcess(const char* programPath, bool stripOnTopLayer) {
     const char* chosenEnv = std::getenv("QT_QPA_PLATFORM");
     const std::string_view chosen = chosenEnv ? chosenEnv : "";
@@ -141,19 +191,23 @@ void ChoosePlatformForProcess(const char* programPath, bool stripOnTopLayer) {
         chosen.empty() || chosen.starts_with("wayland") || chosen.starts_with("xcb");
     // Where an X display answers, Wayland is asked only for the strip's sake.
     const bool aboutTopLayer = stripOnTopLayer && !chosen.starts_with("xcb");
-    const X11Facts x11Facts = needsDisplay && !display.empty() ? AskX11(aboutTopLayer) : X11Facts{};
-    const bool x11 = x11Facts.answers;
+    const X11Screen x11 = needsDisplay && !display.empty() ? ProbeX11(aboutTopLayer) : X11Screen{};
     const bool wayland =
-        needsDisplay && (!x11 || (aboutTopLayer && !x11Facts.keepsAbove)) && WaylandAnswers();
+        needsDisplay && (!x11.answers || (aboutTopLayer && !x11.keepsAbove)) && WaylandAnswers();
     const bool topLayer =
-        aboutTopLayer && x11 && wayland && !x11Facts.keepsAbove && OffersLayerShell();
-    const PlatformChoice choice = ChoosePlatform(chosen, display, x11, wayland, topLayer);
+        aboutTopLayer && x11.answers && wayland && !x11.keepsAbove && OffersLayerShell();
+    const PlatformChoice choice = ChoosePlatform(chosen, display, x11.answers, wayland, topLayer);
 
-    if (!choice.notice.empty()) {
-        const char* name = programPath ? std::strrchr(programPath, '/') : nullptr;
-        name = name ? name + 1 : (programPath ? programPath : "");
-        std::fprintf(stderr, "%s: %s\n", name, choice.notice.c_str());
+    if (choice.kind == Kind::kX11) {
+        // Where the toolkit cannot draw, every window would stay blank, with a warning for
+        // each paint.
+        const std::string cannotDraw = ScreenNotice(display, x11.colourBits);
+        if (!cannotDraw.empty()) {
+            Say(programPath, cannotDraw);
+            std::exit(1);
+        }
     }
+    if (!choice.notice.empty()) Say(programPath, choice.notice);
     switch (choice.kind) {
         case Kind::kAsChosen:
             break;
@@ -166,6 +220,12 @@ void ChoosePlatformForProcess(const char* programPath, bool stripOnTopLayer) {
             break;
         case Kind::kNoDisplay:
             std::exit(1);
+    }
+    // Without a font every glyph would be an empty box.
+    const std::string noFont = FontNotice(FontsFound());
+    if (!noFont.empty()) {
+        Say(programPath, noFont);
+        std::exit(1);
     }
 }
 

@@ -7,6 +7,7 @@
 namespace {
 
 using horae::platform::ChoosePlatform;
+using horae::platform::ScreenNotice;
 using Kind = horae::platform::PlatformChoice::Kind;
 
 TEST(PlatformChoice, X11WhereverItAnswersThenNativeWaylandElseNone) {
@@ -54,6 +55,28 @@ TEST(PlatformChoice, X11WhereverItAnswersThenNativeWaylandElseNone) {
             EXPECT_EQ(choice.notice.rfind(c.noticeStart, 0), 0u) << choice.notice;
         else
             EXPECT_EQ(choice.notice, "");
+    }
+}
+
+TEST(PlatformChoice, AScreenIsDrawnOnInFifteenBitColourOrMore) {
+    const struct {
+        int colourBits;
+        const char* notice;  // "" for none
+    } cases[] = {
+        {0, "cannot draw on DISPLAY=:3: its screen offers no true colour"},
+        {8, "cannot draw on DISPLAY=:3: its screen offers at most 8-bit colour"},
+        {14, "cannot draw on DISPLAY=:3: its screen offers at most 14-bit colour"},
+        {15, ""},
+        {16, ""},
+        {24, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colourBits);
+        const std::string notice = ScreenNotice(":3", c.colourBits);
+        if (*c.notice)
+            EXPECT_EQ(notice.rfind(c.notice, 0), 0u) << notice;
+        else
+            EXPECT_EQ(notice, "");
     }
 }
 

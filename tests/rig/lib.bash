@@ -410,6 +410,14 @@ rig_watch_pixel() {
     echo "$RIG_LAST_LOG"
 }
 
+# rig_wm_delete WID: WM_DELETE_WINDOW sent straight to the window (the wm_delete tool): the
+# close request a window manager passes on from its close button, with none in between.
+rig_wm_delete() {
+    local tool
+    tool=$(_rig_tool wm_delete) || return 1
+    "$tool" "$1"
+}
+
 # rig_ocr X Y W H: the text tesseract reads in that rectangle of the screen (one block), in the
 # languages of $RIG_OCR_LANG (tesseract's -l; eng unless set). The crop is scaled by
 # $RIG_OCR_SCALE percent (300 unless set) first: tesseract reads glyphs about 30 to 60 px high
