@@ -12,12 +12,16 @@
 # (fixture rig_openbox, lock desktop_openbox), so that its tests run beside the first's. A third
 # plays through PipeWire (with WirePlumber and pipewire-pulse) instead of PulseAudio (fixture
 # rig_pipewire, lock desktop_pipewire), for the tone checks under both servers; a fourth runs a
-# screen reader (fixture rig_screen_reader, lock desktop_screen_reader).
+# screen reader (fixture rig_screen_reader, lock desktop_screen_reader). A fifth runs KWin with a
+# tint2 panel at the top (rig_kwin, desktop_kwin); two Wayland compositors with XWayland
+# (tests/rig/compositor) are desktops of their own: sway (compositor_sway, desktop_sway) and
+# weston (compositor_weston, desktop_weston).
 set(HORAE_RIG_DIR ${CMAKE_BINARY_DIR}/rig)
 set(HORAE_RIG_ENV_FILE ${HORAE_RIG_DIR}/env)
 set(HORAE_RIG_OPENBOX_DIR ${CMAKE_BINARY_DIR}/rig-openbox)
 set(HORAE_RIG_PIPEWIRE_DIR ${CMAKE_BINARY_DIR}/rig-pipewire)
 set(HORAE_RIG_SCREEN_READER_DIR ${CMAKE_BINARY_DIR}/rig-screen-reader)
+set(HORAE_RIG_KWIN_DIR ${CMAKE_BINARY_DIR}/rig-kwin)
 set(HORAE_LINK_GRAPH ${CMAKE_BINARY_DIR}/layers/links.txt)
 
 # The prefix of gtest case names in the calling folder: "time." in tests/time.
@@ -73,10 +77,10 @@ function(horae_unit_test name)
     set_tests_properties(${name} PROPERTIES LABELS unit)
 endfunction()
 
-# horae_rig_test(NAME [WM openbox | SOUND pipewire | SCREEN_READER] COMMAND...): a command run
-# on the rig (the Openbox rig with WM openbox, the PipeWire rig with SOUND pipewire, the rig with
-# a screen reader with SCREEN_READER), with the rig's environment and HORAE_BUILD_DIR (where the
-# programs are) set.
+# horae_rig_test(NAME [WM openbox|kwin|sway|weston | SOUND pipewire | SCREEN_READER] COMMAND...):
+# a command run on the rig (the Openbox or KWin rig, or the sway or weston desktop, with WM; the
+# PipeWire rig with SOUND pipewire; the rig with a screen reader with SCREEN_READER), with that
+# desktop's environment and HORAE_BUILD_DIR (where the programs are) set.
 function(horae_rig_test name)
     _horae_add_rig_test(${name} rig ${ARGN})
 endfunction()
@@ -107,12 +111,16 @@ function(_horae_add_rig_test name label)
         list(REMOVE_AT command 0)
     elseif(first STREQUAL "WM")
         list(GET command 1 wm)
-        if(NOT wm STREQUAL "openbox")
+        if(wm STREQUAL "openbox" OR wm STREQUAL "kwin")
+            set(env_file ${CMAKE_BINARY_DIR}/rig-${wm}/env)
+            set(fixture rig_${wm})
+        elseif(wm STREQUAL "sway" OR wm STREQUAL "weston")
+            set(env_file ${CMAKE_BINARY_DIR}/compositor-${wm}/env)
+            set(fixture compositor_${wm})
+        else()
             message(FATAL_ERROR "${name}: no rig with the window manager ${wm}")
         endif()
-        set(env_file ${HORAE_RIG_OPENBOX_DIR}/env)
-        set(fixture rig_openbox)
-        set(lock desktop_openbox)
+        set(lock desktop_${wm})
         list(REMOVE_AT command 0 1)
     elseif(first STREQUAL "SOUND")
         list(GET command 1 sound)

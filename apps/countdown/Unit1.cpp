@@ -180,6 +180,8 @@ void TForm1::Stopped() {
     Panel1->repaint();
     hp::SetStayOnTop(this, true);
     raise();
+    // Seen on another workspace too.
+    hp::SetUrgent(this);
     SetListsEnabled(true);
     SelectFirstItems();
     Start->setEnabled(true);

@@ -179,6 +179,7 @@ void TForm1::Stopped() {
     show();
     raise();
     activateWindow();
+    hp::SetUrgent(this);
     // Once the window is active: the speech of its activation would cut the cue off.
     Panel1->AnnounceOnceActive(QStringLiteral("STOP"));
     Form2->hide();

@@ -37,6 +37,8 @@ TForm2::TForm2(QWidget* parent)
     Panel1->setAccessibleName(QStringLiteral("Time remaining"));
 
     hp::ConnectHandler(watcher_, &hp::WorkAreaWatcher::Changed, this, &TForm2::Lay);
+    // Natively on Wayland, the compositor's top layer is where it can lie along the top.
+    hp::DockAtTopEdge(this, kHeight);
     show();
 }
 

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
 
     constexpr const char* kDesktopId = "org.horae.CountdownStrip";
-    hp::Application app(argc, argv, {kDesktopId, "countdown_strip"});
+    hp::Application app(argc, argv, {kDesktopId, "countdown_strip", true});
     horae::RunClock clock;
     // The tone stream is listed in the sound settings under the program's name and icon.
     hp::PulseBeeper beeper(

@@ -44,8 +44,8 @@ void ReloadSettings(int category) {
 }
 
 // Runs before the QApplication base is built: the platform plugin is chosen there.
-int& PrepareEnvironment(int& argc, char** argv) {
-    ChoosePlatformForProcess(argc > 0 ? argv[0] : nullptr);
+int& PrepareEnvironment(int& argc, char** argv, const Identity& identity) {
+    ChoosePlatformForProcess(argc > 0 ? argv[0] : nullptr, identity.stripOnTopLayer);
     // Repaints go to the X server through the socket instead of shared memory: with shared
     // memory Qt waits for a round trip before each repaint of an area it sent before, which
     // wakes both of its threads once more a second; the areas our displays repaint are small.
@@ -100,7 +100,7 @@ class AfterFirstPaint final : public QObject {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const Identity& identity)
-    : QApplication(PrepareEnvironment(argc, argv), argv) {
+    : QApplication(PrepareEnvironment(argc, argv, identity), argv) {
     ReloadSettings(LC_ALL);
 
     StoredTitle() =

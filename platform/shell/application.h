@@ -24,6 +24,9 @@ namespace horae::platform {
 struct Identity {
     const char* desktopFileName = "";  // its desktop entry without ".desktop", and its icon's name
     const char* windowClass = "";      // the class in WM_CLASS, as StartupWMClass in the entry
+    // It has a strip for the compositor's top layer: it runs natively on Wayland where the
+    // compositor offers layer-shell and XWayland cannot keep a window above the others.
+    bool stripOnTopLayer = false;
 };
 
 class Application : public QApplication {

@@ -5,13 +5,16 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/shell/command_line.h"
 
@@ -24,11 +27,35 @@ constexpr int kLeastColourBits = 15;
 struct X11Screen {
     bool answers = false;
     int colourBits = 0;  // the deepest TrueColor or DirectColor visual
+    // Its window manager can keep a window above the others (_NET_WM_STATE_ABOVE; taken as
+    // yes while none runs, and when not asked).
+    bool keepsAbove = true;
 };
 
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+std::vector<std::uint32_t> RootValues(xcb_connection_t* c, xcb_window_t root, const char* name,
+                                      xcb_atom_t type) {
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, InternAtom(c, name), type, 0, 4096), nullptr);
+    if (reply && reply->format == 32 && reply->type == type) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
 // Whether the X server answers and, from the connection's set-up (no round trip), what its
-// default screen offers.
-X11Screen ProbeX11() {
+// default screen offers; aboutAbove: whether its window manager keeps windows above, asked.
+X11Screen ProbeX11(bool aboutAbove) {
     X11Screen probe;
     int number = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &number);
@@ -45,8 +72,37 @@ X11Screen ProbeX11() {
                         visual.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
                         probe.colourBits = std::max<int>(probe.colourBits, depth.data->depth);
     }
+    if (probe.answers && aboutAbove) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (!RootValues(c, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty()) {
+            const std::vector<std::uint32_t> supported =
+                RootValues(c, root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
+            probe.keepsAbove = std::find(supported.begin(), supported.end(),
+                                         InternAtom(c, "_NET_WM_STATE_ABOVE")) != supported.end();
+        }
+    }
     xcb_disconnect(c);
     return probe;
+}
+
+// The compositor lists the layer-shell global.
+bool OffersLayerShell() {
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return false;
+    bool offered = false;
+    static const wl_registry_listener listener = {
+        [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+            if (std::strcmp(interface, "zwlr_layer_shell_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, std::uint32_t) {},
+    };
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered;
 }
 
 // The fonts fontconfig finds. Its configuration and caches are loaded here once, and the
@@ -87,11 +143,13 @@ bool WaylandAnswers() {
 }  // namespace
 
 PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display, bool x11,
-                              bool wayland) {
+                              bool wayland, bool topLayer) {
     using Kind = PlatformChoice::Kind;
     const bool wantsWayland = chosen.starts_with("wayland");
     if (!chosen.empty() && !wantsWayland && !chosen.starts_with("xcb"))
         return {Kind::kAsChosen, {}};
+    if (x11 && wayland && topLayer && (chosen.empty() || wantsWayland))
+        return {Kind::kNativeWayland, {}};
     const std::string shown =
         display.empty() ? "DISPLAY is not set" : "DISPLAY=" + std::string(display);
     if (x11) {
@@ -122,7 +180,7 @@ std::string FontNotice(int fonts) {
            "Serif and Liberation Sans, from the package fonts-liberation)";
 }
 
-void ChoosePlatformForProcess(const char* programPath) {
+void ChoosePlatformForProcess(const char* programPath, bool stripOnTopLayer) {
     const char* chosenEnv = std::getenv("QT_QPA_PLATFORM");
     const std::string_view chosen = chosenEnv ? chosenEnv : "";
     const char* displayEnv = std::getenv("DISPLAY");
@@ -131,9 +189,14 @@ void ChoosePlatformForProcess(const char* programPath) {
     // A display-less platform is not asked for a display at all.
     const bool needsDisplay =
         chosen.empty() || chosen.starts_with("wayland") || chosen.starts_with("xcb");
-    const X11Screen x11 = needsDisplay && !display.empty() ? ProbeX11() : X11Screen{};
-    const bool wayland = needsDisplay && !x11.answers && WaylandAnswers();
-    const PlatformChoice choice = ChoosePlatform(chosen, display, x11.answers, wayland);
+    // Where an X display answers, Wayland is asked only for the strip's sake.
+    const bool aboutTopLayer = stripOnTopLayer && !chosen.starts_with("xcb");
+    const X11Screen x11 = needsDisplay && !display.empty() ? ProbeX11(aboutTopLayer) : X11Screen{};
+    const bool wayland =
+        needsDisplay && (!x11.answers || (aboutTopLayer && !x11.keepsAbove)) && WaylandAnswers();
+    const bool topLayer =
+        aboutTopLayer && x11.answers && wayland && !x11.keepsAbove && OffersLayerShell();
+    const PlatformChoice choice = ChoosePlatform(chosen, display, x11.answers, wayland, topLayer);
 
     if (choice.kind == Kind::kX11) {
         // Where the toolkit cannot draw, every window would stay blank, with a warning for

@@ -21,9 +21,11 @@ struct PlatformChoice {
 };
 
 // chosen: the user's QT_QPA_PLATFORM (empty when unset); display: DISPLAY; x11 and wayland:
-// whether an X11 or a Wayland display answers a connection.
+// whether an X11 or a Wayland display answers a connection; topLayer: the program has a strip
+// for the compositor's top layer, the compositor offers layer-shell, and the window manager of
+// its XWayland cannot keep a window above the others (then native Wayland serves it better).
 PlatformChoice ChoosePlatform(std::string_view chosen, std::string_view display, bool x11,
-                              bool wayland);
+                              bool wayland, bool topLayer = false);
 
 // The line for an X screen the toolkit cannot draw on, empty where it can: the deepest of its
 // TrueColor and DirectColor visuals has colourBits bits (0 when it has none), and the toolkit
@@ -36,7 +38,8 @@ std::string FontNotice(int fonts);
 // Applies the choice for this process: sets QT_QPA_PLATFORM, prints the notice prefixed by the
 // program's name, and ends the process with status 1 when there is no display, when the X
 // screen cannot be drawn on or when there is no font to draw with (one line for each).
-void ChoosePlatformForProcess(const char* programPath);
+// stripOnTopLayer: the program has a strip for the compositor's top layer.
+void ChoosePlatformForProcess(const char* programPath, bool stripOnTopLayer = false);
 
 // Running natively on Wayland, where a window can neither stay on top nor place itself nor be
 // only a taskbar entry.

@@ -5,9 +5,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/wm/window_hints.h"
+#include "platform/wm/window_manager.h"
 #include "platform/wm/x11.h"
 
 namespace horae::platform {
@@ -70,6 +74,11 @@ void Placement::Center(bool again) {
     if (!screen) return;
     if (!window_->isVisible() && !window_->testAttribute(Qt::WA_Resized)) window_->adjustSize();
     window_->winId();
+    if (!again && !remapping_ && window_->isVisible() && !Iconic(window_) && !KeepsAbove() &&
+        !tiledBefore_ && !Tiled()) {
+        Remap();
+        return;
+    }
     if (!again && Iconic(window_)) {
         // Moving an iconic window maps it where the window manager likes; it is centred when
         // it comes back.
@@ -85,10 +94,28 @@ void Placement::Center(bool again) {
                        area.y() + std::max(0, (area.height() - outerHeight) / 2));
     // The client area is placed, not the frame: QWidget::move would place the frame by Qt's
     // own idea of it, which is stale after a map or a restore.
-    window_->setGeometry(QRect(outer + QPoint(margins.left(), margins.top()), window_->size()));
-    if (!frame) centerPending_ = true;
+    const QPoint client = outer + QPoint(margins.left(), margins.top());
+    window_->setGeometry(QRect(client, window_->size()));
+    if (again) SendMove(client);
+    if (!again && !window_->isVisible() && x11::Connection() && !KeepsAbove()) {
+        // Mapped next on a native window made there, in its place: weston places a window
+        // where it asks only as it first maps it, by the place it was made at (a move asked
+        // for before the map is not taken), and keeps its frame across an unmap.
+        if (QWindow* handle = window_->windowHandle()) handle->destroy();
+    }
+    // A remembered frame is checked against the one the window manager writes.
+    if (!frame || (x11::Connection() && Hints()->FrameRemembered())) centerPending_ = true;
     // A frame asked for before the map is the window manager's estimate.
     if (!again && (!window_->isVisible() || !frame)) CenterWhenMapped();
+}
+
+void Placement::SendMove(QPoint client) {
+    xcb_connection_t* c = x11::Connection();
+    const xcb_window_t w = x11::WindowOf(window_);
+    if (!c || w == x11::kNoWindow || !window_->isVisible()) return;
+    const qreal ratio = window_->devicePixelRatioF();
+    const QPoint want(qRound(client.x() * ratio), qRound(client.y() * ratio));
+    x11::RequestMove(c, w, want);
 }
 
 void Placement::CenterWhenMapped() {
@@ -98,15 +125,60 @@ void Placement::CenterWhenMapped() {
 
 void Placement::SetOuterSize(QSize outer) {
     const std::optional<QMargins> frame = Frame();
-    window_->resize(ClientSize(outer, frame.value_or(QMargins())));
+    Resize(ClientSize(outer, frame.value_or(QMargins())));
     if (!frame) outerPending_ = outer;
+}
+
+void Placement::Resize(QSize client) {
+    if (sizeKept_)
+        window_->setFixedSize(client);
+    else
+        window_->resize(client);
+}
+
+void Placement::KeepSize(bool on) {
+    // Seen now, before a restore to normal (which such window managers may write as the
+    // window's state while they keep it a tile).
+    tiledBefore_ = window_->isVisible() && Tiled();
+    if (on == sizeKept_) return;
+    sizeKept_ = on;
+    if (on) {
+        freeMinimum_ = window_->minimumSize();
+        freeMaximum_ = window_->maximumSize();
+        window_->setFixedSize(window_->size());
+    } else {
+        window_->setMinimumSize(freeMinimum_);
+        window_->setMaximumSize(freeMaximum_);
+    }
+}
+
+bool Placement::Tiled() {
+    xcb_connection_t* c = x11::Connection();
+    const xcb_window_t w = x11::WindowOf(window_);
+    if (!c || w == x11::kNoWindow) return false;
+    const std::vector<std::uint32_t> states =
+        x11::ReadProperty32(c, w, x11::Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
+    const auto has = [&](const char* name) {
+        return std::find(states.begin(), states.end(), x11::Atom(c, name)) != states.end();
+    };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void Placement::Remap() {
+    remapping_ = true;
+    window_->hide();
+    // At a fixed size, which tiling window managers float (centred) instead of tiling it.
+    KeepSize(true);
+    Center(false);  // hidden, so placed for the map
+    window_->show();
+    remapping_ = false;
 }
 
 void Placement::Redo(bool mapped) {
     if (outerPending_) {
         const QSize outer = *outerPending_;
         outerPending_.reset();
-        window_->resize(ClientSize(outer, Frame().value_or(QMargins())));
+        Resize(ClientSize(outer, Frame().value_or(QMargins())));
     }
     const bool center = centerPending_ || (mapped && centerWhenMapped_);
     centerPending_ = false;

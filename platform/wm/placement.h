@@ -6,6 +6,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <optional>
 
@@ -29,6 +30,10 @@ class Placement final : public QObject {
     // and again when it is.
     void SetOuterSize(QSize outer);
 
+    // Fixes the window's size (minimum and maximum) at its size now, and at each size placement
+    // gives it; off, its minimum and maximum are what they were before.
+    void KeepSize(bool on);
+
   private:
     explicit Placement(QWidget* window);
     // The window's hints, followed from when placement first needs them: every pending state is
@@ -40,9 +45,18 @@ class Placement final : public QObject {
     // with its real frame.
     void Center(bool again);
     void CenterWhenMapped();
+    // Asks for a mapped window's client area at client whatever Qt believes: Qt sends no move
+    // to where it believes the window is, and its belief lags behind a window manager's moves.
+    void SendMove(QPoint client);
     bool Pending() const { return outerPending_ || centerPending_; }
     // Does the pending placement with the frame as now known.
     void Redo(bool mapped);
+    void Resize(QSize client);
+    // The window manager shows the window as a tile (_NET_WM_STATE maximised both ways).
+    bool Tiled();
+    // Withdraws a shown window and maps it again centred (on a new native window where the
+    // window manager has no above state), at a fixed size (SetStayOnTop's off frees it).
+    void Remap();
 
     QWidget* window_;
     WindowHints* hints_ = nullptr;
@@ -50,6 +64,10 @@ class Placement final : public QObject {
     bool centerPending_ = false;
     bool centerWhenMapped_ = false;
     bool redoQueued_ = false;
+    bool sizeKept_ = false;
+    QSize freeMinimum_, freeMaximum_;
+    bool remapping_ = false;
+    bool tiledBefore_ = false;  // tiled when its stay-on-top state last changed
 };
 
 }  // namespace horae::platform

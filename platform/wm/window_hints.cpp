@@ -125,9 +125,16 @@ std::optional<QMargins> WindowHints::Frame() {
     if (!x11::WindowManagerRunning(c, root)) return QMargins();
     if (framedWindow_ != w) managedFrame_.reset();
     const std::optional<QMargins> now = x11::ReadFrameExtents(c, w);
+    remembered_ = false;
     if (x11::WmState(c, w) != 0) {
-        if (now) Remember(w, *now);
-        return now;
+        if (now) {
+            Remember(w, *now);
+            return now;
+        }
+        // Mapped again before the window manager has written its frame (some drop it at the
+        // unmap): it frames the window as it did before, not with nothing.
+        remembered_ = managedFrame_.has_value();
+        return managedFrame_;
     }
     // Withdrawn: some window managers drop or zero the frame of a window they no longer
     // manage, so the frame it had when last managed counts; else the estimate it was asked for.

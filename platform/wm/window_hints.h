@@ -43,8 +43,12 @@ class WindowHints final : public QObject {
     // The frame in device pixels: none without a running window manager; else what it
     // reports now for a managed window; for a withdrawn one what it reported while it last
     // managed it (some drop or zero the property of a withdrawn window), else its estimate.
-    // Unknown: asked for, without waiting; FrameReported tells the answer.
+    // Unknown: asked for, without waiting; FrameReported tells the answer. A managed window
+    // whose frame is not written yet has the frame it had before it was last withdrawn.
     std::optional<QMargins> Frame();
+    // The last Frame() of a managed window was the remembered one, which FrameReported
+    // confirms (or corrects) once the window manager writes it.
+    bool FrameRemembered() const { return remembered_; }
 
     // The answer to a frame request still outstanding, waited for a few milliseconds at most:
     // true when it came (and FrameReported has told it). For AboutToMap, so that a window
@@ -79,6 +83,7 @@ class WindowHints final : public QObject {
     QPointer<QWindow> handle_;  // Qt deletes it when the widget's native window goes
     bool waitingForMap_ = false;
     std::optional<QMargins> managedFrame_;
+    bool remembered_ = false;
     xcb_window_t framedWindow_ = x11::kNoWindow;
     xcb_window_t askedFor_ = x11::kNoWindow;  // the native window whose frame was asked for
 };

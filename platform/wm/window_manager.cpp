@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/wm/window_manager.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "platform/wm/layer_surface.h"
 #include "platform/wm/placement.h"
 #include "platform/wm/window_hints.h"
 #include "platform/wm/x11.h"
@@ -15,6 +20,87 @@
 namespace horae::platform {
 
 using x11::Atom;
+
+namespace {
+
+// The root window of the application's display, and whether a window manager runs on it and
+// supports the _NET_WM_STATE atom named; yes with none running (one that starts reads the
+// window's own states), none for a platform without X11.
+std::optional<bool> Supported(const char* atom) {
+    xcb_connection_t* c = x11::Connection();
+    if (!c) return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    return !x11::WindowManagerRunning(c, root) || x11::Supports(c, root, atom);
+}
+
+bool NativeWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// ICCCM's urgency hint in WM_HINTS, and the EWMH state beside it, until the window is active.
+class Urgency final : public QObject {
+  public:
+    static Urgency* Of(QWidget* window) {
+        for (QObject* child : window->children())
+            if (auto* urgency = dynamic_cast<Urgency*>(child)) return urgency;
+        return new Urgency(window);
+    }
+
+    void Set(bool on) {
+        on_ = on;
+        xcb_connection_t* c = x11::Connection();
+        const xcb_window_t w = x11::WindowOf(window_);
+        if (!c || w == x11::kNoWindow) {
+            if (on) QApplication::alert(window_, 0);
+            return;
+        }
+        // flags, input, initial state, icon pixmap, icon window, icon x and y, icon mask, group
+        std::vector<std::uint32_t> hints =
+            x11::ReadProperty32(c, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+        hints.resize(9, 0);
+        constexpr std::uint32_t kUrgencyHint = 1u << 8;
+        hints[0] = on ? hints[0] | kUrgencyHint : hints[0] & ~kUrgencyHint;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                            static_cast<std::uint32_t>(hints.size()), hints.data());
+        xcb_flush(c);
+        if (Supported("_NET_WM_STATE_DEMANDS_ATTENTION").value_or(false))
+            ChangeNetWmState(window_, "_NET_WM_STATE_DEMANDS_ATTENTION", nullptr, on, Via::kAuto);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::WindowActivate && on_) Set(false);
+        return false;
+    }
+
+  private:
+    explicit Urgency(QWidget* window) : QObject(window), window_(window) {
+        window_->installEventFilter(this);
+    }
+
+    QWidget* window_;
+    bool on_ = false;
+};
+
+}  // namespace
+
+bool KeepsAbove() {
+    if (!qGuiApp) return true;
+    return Supported("_NET_WM_STATE_ABOVE").value_or(!NativeWayland());
+}
+
+bool KeepsTaskbarEntries() {
+    if (!qGuiApp) return true;
+    return Supported("_NET_WM_STATE_SKIP_TASKBAR").value_or(!NativeWayland());
+}
+
+void SetUrgent(QWidget* window) {
+    window = window->window();
+    // A window manager without the above state may leave the focus where it was, on a
+    // window of a workspace no longer shown.
+    if (window->isActiveWindow() && KeepsAbove()) return;
+    Urgency::Of(window)->Set(true);
+}
 
 void SetStayOnTop(QWidget* window, bool on) {
     window = window->window();
@@ -27,6 +113,7 @@ void SetStayOnTop(QWidget* window, bool on) {
     WindowHints* hints = WindowHints::Of(window);
     hints->above = on;
     ChangeNetWmState(window, "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP", on, Via::kAuto);
+    if (!KeepsAbove()) Placement::Of(window)->KeepSize(on);
 }
 
 void SetSkipTaskbar(QWidget* window, bool on) {
@@ -136,6 +223,10 @@ class MinimiseUndoer final : public QObject {
 };
 
 }  // namespace
+
+bool DockAtTopEdge(QWidget* window, int height) {
+    return NativeWayland() && LayerSurface::AlongTopEdge(window->window(), height);
+}
 
 void UndoMinimise(QWidget* window) { new MinimiseUndoer(window->window()); }
 

@@ -138,6 +138,13 @@ std::optional<QMargins> ReadFrameExtents(xcb_connection_t* c, xcb_window_t windo
                     static_cast<int>(e[3]));
 }
 
+void RequestMove(xcb_connection_t* c, xcb_window_t window, QPoint position) {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(position.x()),
+                                    static_cast<std::uint32_t>(position.y())};
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
+}
+
 std::uint32_t WmState(xcb_connection_t* c, xcb_window_t window) {
     const xcb_atom_t wmState = Atom(c, "WM_STATE");
     const auto state = ReadProperty32(c, window, wmState, wmState);

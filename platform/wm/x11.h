@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QMargins>
+#include <QPoint>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +60,9 @@ bool Supports(xcb_connection_t* c, xcb_window_t root, const char* atom);
 
 // _NET_FRAME_EXTENTS as margins in device pixels; none while the window has none.
 std::optional<QMargins> ReadFrameExtents(xcb_connection_t* c, xcb_window_t window);
+
+// Asks for the window's top-left corner at that root position (device pixels).
+void RequestMove(xcb_connection_t* c, xcb_window_t window, QPoint position);
 
 // WM_STATE: 1 normal, 3 iconic, 0 withdrawn (also when the property is absent).
 std::uint32_t WmState(xcb_connection_t* c, xcb_window_t window);

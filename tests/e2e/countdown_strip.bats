@@ -127,7 +127,10 @@ tone_heard() {
     start_strip_timer
     strip_along_top
     rig_has_state "$STRIP" _NET_WM_STATE_ABOVE
-    [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "274 225" ]
+    # Sized by its frame once the window manager has said what frame it gives (KWin says so
+    # after the map).
+    chooser_sized() { [ "$(rig_outer_geometry "$FORM1" | cut -d' ' -f3-)" = "274 225" ]; }
+    rig_wait_for 5 chooser_sized || { echo "chooser at $(rig_outer_geometry "$FORM1")" >&2; false; }
     rig_wait_for 5 rig_is_active "$FORM1"
 
     # The user cannot move it: it goes back.

@@ -15,31 +15,41 @@ TEST(PlatformChoice, X11WhereverItAnswersThenNativeWaylandElseNone) {
         const char* chosen;
         const char* display;
         bool x11, wayland;
+        bool topLayer;  // a strip for the top layer, offered where XWayland keeps nothing above
         Kind kind;
         const char* noticeStart;  // "" for no notice
     } cases[] = {
-        {"", ":0", true, true, Kind::kX11, ""},
-        {"xcb", ":0", true, false, Kind::kX11, ""},
+        {"", ":0", true, true, false, Kind::kX11, ""},
+        {"xcb", ":0", true, false, false, Kind::kX11, ""},
         // The user's Wayland choice is overridden while XWayland answers, and the user is told.
-        {"wayland", ":0", true, true, Kind::kX11, "running through XWayland (DISPLAY=:0)"},
-        {"wayland-egl", ":1", true, true, Kind::kX11, "running through XWayland (DISPLAY=:1)"},
-        {"", "", false, true, Kind::kNativeWayland, "no X11 display, running natively"},
-        {"wayland", ":0", false, true, Kind::kNativeWayland, "no X11 display, running natively"},
+        {"wayland", ":0", true, true, false, Kind::kX11, "running through XWayland (DISPLAY=:0)"},
+        {"wayland-egl", ":1", true, true, false, Kind::kX11,
+         "running through XWayland (DISPLAY=:1)"},
+        {"", "", false, true, false, Kind::kNativeWayland, "no X11 display, running natively"},
+        {"wayland", ":0", false, true, false, Kind::kNativeWayland,
+         "no X11 display, running natively"},
         // An explicit xcb is not turned into Wayland.
-        {"xcb", "", false, true, Kind::kNoDisplay, "needs an X11 display"},
-        {"xcb:nomitshm", "", false, true, Kind::kNoDisplay, "needs an X11 display"},
-        {"", "", false, false, Kind::kNoDisplay,
+        {"xcb", "", false, true, false, Kind::kNoDisplay, "needs an X11 display"},
+        {"xcb:nomitshm", "", false, true, false, Kind::kNoDisplay, "needs an X11 display"},
+        {"", "", false, false, false, Kind::kNoDisplay,
          "needs an X11 display (or XWayland on a Wayland desktop); DISPLAY is not set"},
-        {"wayland", ":5", false, false, Kind::kNoDisplay,
+        {"wayland", ":5", false, false, false, Kind::kNoDisplay,
          "needs an X11 display (or XWayland on a Wayland desktop); cannot connect to DISPLAY=:5"},
+        // A strip for the top layer goes native where XWayland would keep it nowhere, unless
+        // the user asks for xcb; with no Wayland display it stays on X11.
+        {"", ":0", true, true, true, Kind::kNativeWayland, ""},
+        {"wayland", ":0", true, true, true, Kind::kNativeWayland, ""},
+        {"xcb", ":0", true, true, true, Kind::kX11, ""},
+        {"", ":0", true, false, true, Kind::kX11, ""},
         // Platforms that need no display are the user's business.
-        {"offscreen", "", false, false, Kind::kAsChosen, ""},
-        {"vnc", ":0", true, false, Kind::kAsChosen, ""},
+        {"offscreen", "", false, false, false, Kind::kAsChosen, ""},
+        {"vnc", ":0", true, false, false, Kind::kAsChosen, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("QT_QPA_PLATFORM='") + c.chosen + "' DISPLAY='" + c.display +
-                     "' x11 " + std::to_string(c.x11) + " wayland " + std::to_string(c.wayland));
-        const auto choice = ChoosePlatform(c.chosen, c.display, c.x11, c.wayland);
+                     "' x11 " + std::to_string(c.x11) + " wayland " + std::to_string(c.wayland) +
+                     " top layer " + std::to_string(c.topLayer));
+        const auto choice = ChoosePlatform(c.chosen, c.display, c.x11, c.wayland, c.topLayer);
         EXPECT_EQ(choice.kind, c.kind);
         if (*c.noticeStart)
             EXPECT_EQ(choice.notice.rfind(c.noticeStart, 0), 0u) << choice.notice;

@@ -132,9 +132,33 @@ rig_wait_for() {
 _rig_client_list() {
     local list
     list=$(xprop -root _NET_CLIENT_LIST 2>/dev/null) || return 0
-    [[ $list == *"window id #"* ]] || return 0
+    if [[ $list != *"window id #"* ]]; then
+        _rig_managed_windows
+        return 0
+    fi
     list=${list#*# }
     echo "${list//,/}"
+}
+
+# The windows that carry WM_STATE (set by the window manager that manages them), bottom first:
+# the client list of a window manager that keeps none (weston's).
+_rig_managed_windows() {
+    local w
+    for w in $(xwininfo -root -tree 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
+        [[ $(xprop -id "$w" WM_STATE 2>/dev/null) == *"window state"* ]] && echo "$w"
+    done
+    return 0
+}
+
+# The root's child that holds WID (its frame, or itself when unframed).
+_rig_toplevel_of() {
+    local w=$1 parent root
+    root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+    while parent=$(xwininfo -tree -id "$w" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [[ -n $parent && $((parent)) != $((root)) && $((parent)) != 0 ]]; do
+        w=$parent
+    done
+    echo "$w"
 }
 
 _rig_pid_of() {
@@ -300,7 +324,16 @@ rig_is_active() {
 rig_stacked_above() {
     local a b i=0 pos_a=-1 pos_b=-1 id
     a=$(($1)) b=$(($2))
-    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g'); do
+    local -a order
+    if [[ $(xprop -root _NET_CLIENT_LIST_STACKING) == *"#"* ]]; then
+        read -ra order <<<"$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g')"
+    else
+        # No stacking list (weston's window manager): the X stacking of their frames, which
+        # xwininfo lists top first.
+        a=$(($(_rig_toplevel_of "$1"))) b=$(($(_rig_toplevel_of "$2")))
+        read -ra order <<<"$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }' | tac | tr '\n' ' ')"
+    fi
+    for id in "${order[@]}"; do
         (($(( id )) == a)) && pos_a=$i
         (($(( id )) == b)) && pos_b=$i
         i=$((i + 1))
