@@ -47,9 +47,15 @@ strip_stop_shown() {
     rig_start_app "$COUNTDOWN" >/dev/null
     wid=$(rig_wait_window "$RIG_LAST_PID" 30)
     shown() { rig_centred "$wid" 2>/dev/null && rig_has_state "$wid" _NET_WM_STATE_ABOVE; }
-    for ((run = 1; run <= RUNS; run++)); do
+    # Moved away, and again should the window manager still be placing it.
+    moved_away() {
         xdotool windowmove "$wid" 40 60
-        rig_wait_for 5 rig_not_centred "$wid"
+        rig_wait_for 1 rig_not_centred "$wid"
+    }
+    # The first placement done before the first move.
+    rig_wait_for 10 rig_centred "$wid"
+    for ((run = 1; run <= RUNS; run++)); do
+        rig_wait_for 5 moved_away
         # A one-second run: the seconds list, then Start.
         rig_click_at "$wid" 229 222
         rig_type 1
